@@ -84,7 +84,8 @@ private:
 // their meaning.
 class RenderTargets {
 public:
-    explicit RenderTargets(Device& device) : device_(device) {}
+    explicit RenderTargets(Device& device);
+    ~RenderTargets();
     bool Add(int count, int width, int height);
     GpuTexture* Item(int index) const;
     int Count() const { return static_cast<int>(targets_.size()); }

@@ -30,7 +30,9 @@ int RegisterProducer(const char* name, ProducerFn run) {
     return static_cast<int>(ProducerList().size());
 }
 
-const std::vector<Producer>& Producers() { return ProducerList(); }
+const std::vector<Producer>& Producers() {
+    return ProducerList();
+}
 
 namespace {
 bool WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
