@@ -1,0 +1,4 @@
+#include "mahjong/HintsUnit.h"
+
+void TickIdleHint() {}
+void DrawHints() {}

@@ -1,0 +1,5 @@
+#pragma once
+// Hints: the idle hint and the help pointers.
+
+void TickIdleHint();
+void DrawHints();

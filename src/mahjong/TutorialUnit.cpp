@@ -1,0 +1,6 @@
+#include "mahjong/TutorialUnit.h"
+
+bool TutorialStepShown() {
+    return false;
+}
+void DrawTutorialDialog() {}

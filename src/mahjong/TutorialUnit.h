@@ -1,0 +1,5 @@
+#pragma once
+// The tutorial dialogs.
+
+bool TutorialStepShown();
+void DrawTutorialDialog();

@@ -1,0 +1,6 @@
+#pragma once
+// Archives at start-up, the loading screen and episode loading.
+
+void BuildLoadingScreen();
+void PrecacheOrLoadArchives();
+void DrawLoadingPercent(int percent);
