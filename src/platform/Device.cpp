@@ -54,12 +54,18 @@ void Device::Finalize() {
 bool Device::Reset() {
     if (!initialized_) return false;
     Notify(kNoticeLost);
+    const bool ok = ResetParameters();
+    if (ok) Notify(kNoticeRestored);
+    return ok;
+}
+
+bool Device::ResetParameters() {
+    if (!initialized_) return false;
     window_.SetClientSize(width_, height_);
     window_.SetFullScreen(!windowed);
     window_.SetVSync(vsync);
     const bool ok = CreateBackBuffer();
     ++resetCount_;
-    if (ok) Notify(kNoticeRestored);
     return ok;
 }
 

@@ -46,6 +46,9 @@ public:
     bool Initialize();
     void Finalize();
     bool Reset();
+    // The reset alone, with the current parameters and no notices (the game's present routine sends
+    // its own lost and restored notices around it).
+    bool ResetParameters();
     bool Initialized() const { return initialized_; }
     // Clears the back buffer, begins the scene, calls OnRender, ends it.
     void Render(Color clearColor, bool clear);
