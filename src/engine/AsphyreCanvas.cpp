@@ -73,8 +73,8 @@ void TAsphyreCanvas::DrawRotated(platform::Image* image, double x, double y, int
     if (!CanDrawPattern(image, pattern)) return;
     const double sx = SX(), sy = SY();
     TexMap(image,
-           RotatedQuad(x * sx, y * sy, image->PatternWidth(), image->PatternHeight(), scaleX * sx, scaleY * sy,
-                       angle),
+           RotatedQuad(x * sx, y * sy, image->PatternWidth(), image->PatternHeight(), scaleX * sx,
+                       scaleY * sy, angle),
            platform::Uniform(colour), WholePattern(pattern, mirror, flip), blend);
 }
 

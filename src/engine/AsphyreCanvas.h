@@ -29,14 +29,14 @@ public:
     void DrawScaled(platform::Image* image, double x, double y, int pattern, double scaleX, double scaleY,
                     int centre, platform::Color colour, bool mirror, bool flip, int blend);
     void DrawScaledColors(platform::Image* image, double x, double y, int pattern, double scaleX,
-                          double scaleY, int centre, const platform::ColorSet& colours, bool mirror, bool flip,
-                          int blend);
+                          double scaleY, int centre, const platform::ColorSet& colours, bool mirror,
+                          bool flip, int blend);
     // The pattern's centre at (x, y), scaled, then rotated by angle (radians).
     void DrawRotated(platform::Image* image, double x, double y, int pattern, double angle, double scaleX,
                      double scaleY, platform::Color colour, bool mirror, bool flip, int blend);
     // The pattern stretched onto four virtual-screen points.
-    void DrawQuad(platform::Image* image, const TPoint4& points, int pattern, const platform::ColorSet& colours,
-                  bool mirror, bool flip, int blend);
+    void DrawQuad(platform::Image* image, const TPoint4& points, int pattern,
+                  const platform::ColorSet& colours, bool mirror, bool flip, int blend);
     // As DrawRotated with one scale and already in device pixels: the caller applies the screen mode.
     void DrawImageRotated(platform::Image* image, double x, double y, int pattern, double angle, double scale,
                           platform::Color colour, int blend);

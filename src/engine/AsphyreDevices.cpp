@@ -27,8 +27,8 @@ bool DevicePresent(platform::Device& device) {
             device.Notify(platform::kNoticeLost);
             DeviceLostFlag = true;
         }
-        if (device.TestCooperativeLevel() == platform::CooperativeLevel::NotReset && device.ResetParameters() &&
-            DeviceLostFlag) {
+        if (device.TestCooperativeLevel() == platform::CooperativeLevel::NotReset &&
+            device.ResetParameters() && DeviceLostFlag) {
             device.Notify(platform::kNoticeRestored);
             DeviceLostFlag = false;
         }

@@ -17,5 +17,6 @@ int LoadingPercent(int loaded, int total) {
 
 void AdvanceLoadingProgress() {
     ++LoadedImageCounter;
-    if (ShowLoadingProgressHook) ShowLoadingProgressHook(LoadingPercent(LoadedImageCounter, ArchiveRecordTotal));
+    if (ShowLoadingProgressHook)
+        ShowLoadingProgressHook(LoadingPercent(LoadedImageCounter, ArchiveRecordTotal));
 }

@@ -54,7 +54,6 @@ bool LoadFromArchiveWithProgress(platform::ImageList& images, Archive& archive, 
     return true;
 }
 
-template <class Archive>
-bool LoadFromArchive(platform::ImageList& images, Archive& archive) {
+template <class Archive> bool LoadFromArchive(platform::ImageList& images, Archive& archive) {
     return LoadFromArchiveWithProgress(images, archive, false);
 }

@@ -18,7 +18,9 @@ TSpriteEngine* MusicSpriteEngine = nullptr;
 
 namespace {
 
-double Dot(double ax, double ay, double bx, double by) { return ax * bx + ay * by; }
+double Dot(double ax, double ay, double bx, double by) {
+    return ax * bx + ay * by;
+}
 
 // Inclusive test of a point against a quad c0..c3 (exact for rectangles).
 bool QuadHoldsPoint(const TPoint4& c, const platform::Point2f& p) {
@@ -41,16 +43,36 @@ TSprite::~TSprite() {
     if (engine_ != nullptr) engine_->Unregister(this);
 }
 
-void TSprite::SetName(const std::string& name) { Name = name; }
-void TSprite::SetRed(int value) { Red = value; }
-void TSprite::SetGreen(int value) { Green = value; }
-void TSprite::SetBlue(int value) { Blue = value; }
-void TSprite::SetAlpha(int value) { Alpha = value; }
-void TSprite::SetImageName(const std::string& name) { ImageName = name; }
-void TSprite::SetPattern(int pattern) { Pattern = pattern; }
-void TSprite::SetDrawMode(int mode) { drawMode_ = (mode >= 0 && mode <= 8) ? mode : 0; }
-void TSprite::SetX(float x) { X = x; }
-void TSprite::SetY(float y) { Y = y; }
+void TSprite::SetName(const std::string& name) {
+    Name = name;
+}
+void TSprite::SetRed(int value) {
+    Red = value;
+}
+void TSprite::SetGreen(int value) {
+    Green = value;
+}
+void TSprite::SetBlue(int value) {
+    Blue = value;
+}
+void TSprite::SetAlpha(int value) {
+    Alpha = value;
+}
+void TSprite::SetImageName(const std::string& name) {
+    ImageName = name;
+}
+void TSprite::SetPattern(int pattern) {
+    Pattern = pattern;
+}
+void TSprite::SetDrawMode(int mode) {
+    drawMode_ = (mode >= 0 && mode <= 8) ? mode : 0;
+}
+void TSprite::SetX(float x) {
+    X = x;
+}
+void TSprite::SetY(float y) {
+    Y = y;
+}
 
 void TSprite::SetZ(int z) {
     if (z == z_) return;
@@ -300,7 +322,9 @@ void TAnimatedSprite::Assign(const TSprite& other) {
     TSprite::Assign(other);
 }
 
-void TAnimatedSprite::Kill() { TSprite::Kill(); }
+void TAnimatedSprite::Kill() {
+    TSprite::Kill();
+}
 
 void TAnimatedSprite::SetFirstFrame(int frame) {
     if (frame == FirstFrame) return;
@@ -320,8 +344,8 @@ void TAnimatedSprite::SetAnimation(const std::string& image, int firstFrame, int
     PlayMode = playMode;
 }
 
-void TAnimatedSprite::SetAnimationSimple(const std::string& image, int firstFrame, int frameCount, float speed,
-                                         bool looped, std::uint8_t playMode) {
+void TAnimatedSprite::SetAnimationSimple(const std::string& image, int firstFrame, int frameCount,
+                                         float speed, bool looped, std::uint8_t playMode) {
     SetImageName(image);
     FirstFrame = firstFrame;
     FrameCount = frameCount;

@@ -25,8 +25,7 @@ class TSpriteEngine;
 extern double FrameTimeStep;
 
 // A weak handle on a sprite: Get() is the sprite while it lives and null once its engine has freed it.
-template <class T>
-class SpriteRef {
+template <class T> class SpriteRef {
 public:
     SpriteRef() = default;
     SpriteRef(T* sprite) { *this = sprite; } // NOLINT: a handle is made from a sprite where one is stored
@@ -162,15 +161,15 @@ public:
     int FrameCount = 0;
     float Speed = 0; // frames per time unit / 100
     int PingPongDirection = 1;
-    float Position = 0; // the current frame as a real
+    float Position = 0;        // the current frame as a real
     std::uint8_t PlayMode = 0; // 0 forward, 1 backward, 2 ping-pong
 
     void Assign(const TSprite& other) override;
     void Kill() override;
     void DoMove(double argument) override;
     void DoDraw() override;
-    virtual void SetAnimation(const std::string& image, int firstFrame, int frameCount, float speed, bool looped,
-                              bool mirror, bool playing, std::uint8_t playMode);
+    virtual void SetAnimation(const std::string& image, int firstFrame, int frameCount, float speed,
+                              bool looped, bool mirror, bool playing, std::uint8_t playMode);
     virtual void SetAnimationSimple(const std::string& image, int firstFrame, int frameCount, float speed,
                                     bool looped, std::uint8_t playMode);
     void SetFirstFrame(int frame);
@@ -193,8 +192,7 @@ public:
     void Move(double argument);
     void Draw();
     // Draws, in list order, the drawn-apart sprites of a class (or derived from it).
-    template <class T>
-    void DrawClass();
+    template <class T> void DrawClass();
     // Frees the dead list, last first. Inside a move or a collision pass of this engine nothing is freed:
     // the dead wait for the next FreeDead outside it.
     void FreeDead();
@@ -202,10 +200,8 @@ public:
     int Count() const { return static_cast<int>(sprites_.size()); }
     TSprite* Items(int index) const;
     int DeadCount() const { return static_cast<int>(dead_.size()); }
-    template <class T>
-    int CountOfClass() const;
-    template <class T>
-    int CountAliveOfClass() const;
+    template <class T> int CountOfClass() const;
+    template <class T> int CountAliveOfClass() const;
 
 private:
     friend class TSprite;
@@ -234,8 +230,7 @@ extern TSpriteEngine* LoadingSpriteEngine;
 extern TSpriteEngine* SplashSpriteEngine;
 extern TSpriteEngine* MusicSpriteEngine;
 
-template <class T>
-SpriteRef<T>& SpriteRef<T>::operator=(T* sprite) {
+template <class T> SpriteRef<T>& SpriteRef<T>::operator=(T* sprite) {
     sprite_ = sprite;
     if (sprite != nullptr) {
         token_ = static_cast<const TSprite*>(sprite)->LifeToken();
@@ -245,8 +240,7 @@ SpriteRef<T>& SpriteRef<T>::operator=(T* sprite) {
     return *this;
 }
 
-template <class T>
-void TSpriteEngine::DrawClass() {
+template <class T> void TSpriteEngine::DrawClass() {
     BusyScope busy(*this);
     for (std::size_t i = 0; i < sprites_.size(); ++i) {
         TSprite* sprite = sprites_[i];
@@ -254,8 +248,7 @@ void TSpriteEngine::DrawClass() {
     }
 }
 
-template <class T>
-int TSpriteEngine::CountOfClass() const {
+template <class T> int TSpriteEngine::CountOfClass() const {
     int count = 0;
     for (TSprite* sprite : sprites_) {
         if (dynamic_cast<T*>(sprite) != nullptr) ++count;
@@ -263,8 +256,7 @@ int TSpriteEngine::CountOfClass() const {
     return count;
 }
 
-template <class T>
-int TSpriteEngine::CountAliveOfClass() const {
+template <class T> int TSpriteEngine::CountAliveOfClass() const {
     int count = 0;
     for (TSprite* sprite : sprites_) {
         if (!sprite->Dead() && dynamic_cast<T*>(sprite) != nullptr) ++count;

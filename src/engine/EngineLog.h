@@ -4,4 +4,6 @@
 
 #include <string>
 
-inline void EngineLog(const std::string& line) { platform::Log(line); }
+inline void EngineLog(const std::string& line) {
+    platform::Log(line);
+}

@@ -2,3 +2,4 @@
 
 void TickIdleHint() {}
 void DrawHints() {}
+void DrawTooltipHint() {}

@@ -3,3 +3,4 @@
 
 void TickIdleHint();
 void DrawHints();
+void DrawTooltipHint();

@@ -1,6 +1,6 @@
 #include "mahjong/TutorialUnit.h"
 
-bool TutorialStepShown() {
-    return false;
-}
+int TutorialKind = 0;
+int TutorialStep = -1;
+
 void DrawTutorialDialog() {}

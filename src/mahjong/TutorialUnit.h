@@ -1,5 +1,7 @@
 #pragma once
 // The tutorial dialogs.
 
-bool TutorialStepShown();
+// The tutorial being shown (0 none) and its step (-1 none).
+extern int TutorialKind;
+extern int TutorialStep;
 void DrawTutorialDialog();

@@ -1,5 +1,7 @@
 #include "shell/LoadingUnit.h"
 
+int LoadingProgressPercent = 0;
+
 void BuildLoadingScreen() {}
 void PrecacheOrLoadArchives() {}
 void DrawLoadingPercent(int percent) {

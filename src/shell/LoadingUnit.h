@@ -4,3 +4,6 @@
 void BuildLoadingScreen();
 void PrecacheOrLoadArchives();
 void DrawLoadingPercent(int percent);
+
+// The percentage the last loading frame showed.
+extern int LoadingProgressPercent;
