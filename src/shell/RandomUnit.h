@@ -11,3 +11,6 @@ extern thread_local std::uint32_t RandSeed;
 void Randomize(std::uint32_t seed);
 // 0 .. n-1; 0 for n <= 0. The seed advances on every call, as the runtime's does.
 int Random(int n);
+
+// Tests script the draws: while set, Random returns its answer (kept inside 0..n-1) and the seed stays.
+extern int (*RandomScript)(int n);
