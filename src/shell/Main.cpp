@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/ChangeScenesUnit.h"
+#include "shell/CursorUnit.h"
 #include "shell/LoadingUnit.h"
 #include "shell/LogUnit.h"
 #include "shell/ProfilesUnit.h"
@@ -39,7 +40,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments) : arguments_(std::move(
     Timer.Enabled = false;
     Timer.OnTimer = [this] { TimerTimer(); };
     Timer.OnProcess = [this] { TimerProcess(); };
-    Timer.OnIdleStart = [this] { TakeScreenshotIfRequested(); };
+    Timer.OnIdleStart = [] { HandlePrintScreenKey(); };
     Timer1 = &WindowTimers.Add("Timer1", 1000, false, [this] { Timer1Timer(); });
     SecondTimer = &WindowTimers.Add("SecondTimer", 1000, true, [this] { SecondTimerTimer(); });
     stateTimer = &WindowTimers.Add("stateTimer", 100, true, [this] { stateTimerTimer(); });
@@ -164,10 +165,6 @@ void TMainForm::Run() {
     FormDestroy();
 }
 
-void TMainForm::TakeScreenshotIfRequested() {
-    printScreenPressed_ = false;
-}
-
 void TMainForm::SecondTimerTimer() {}
 void TMainForm::stateTimerTimer() {}
 void TMainForm::Timer_100Timer() {}
@@ -183,17 +180,35 @@ void TMainForm::AppRestore() {
 }
 void TMainForm::Minimized() {}
 
-void TMainForm::MouseMove(int, int) {}
-void TMainForm::MouseDown(platform::MouseButton, int, int) {}
-void TMainForm::MouseUp(platform::MouseButton, int, int) {}
-void TMainForm::Click() {}
-void TMainForm::DblClick() {}
-void TMainForm::KeyDown(SDL_Keycode key, bool) {
-    if (key == SDLK_PRINTSCREEN) printScreenPressed_ = true;
+void TMainForm::MouseMove(int x, int y) {
+    FormMouseMove(x, y);
 }
-void TMainForm::KeyUp(SDL_Keycode) {}
-void TMainForm::TextInput(const std::string&) {}
-void TMainForm::MouseEnter() {}
-void TMainForm::MouseLeave() {}
+void TMainForm::MouseDown(platform::MouseButton button, int x, int y) {
+    FormMouseDown(button, x, y);
+}
+void TMainForm::MouseUp(platform::MouseButton button, int x, int y) {
+    FormMouseUp(button, x, y);
+}
+void TMainForm::Click() {
+    FormClick();
+}
+void TMainForm::DblClick() {
+    FormDblClick();
+}
+void TMainForm::KeyDown(SDL_Keycode key, bool repeat) {
+    FormKeyDown(key, repeat);
+}
+void TMainForm::KeyUp(SDL_Keycode key) {
+    FormKeyUp(key);
+}
+void TMainForm::TextInput(const std::string& utf8) {
+    FormTextInput(utf8);
+}
+void TMainForm::MouseEnter() {
+    FormMouseEnter();
+}
+void TMainForm::MouseLeave() {
+    FormMouseLeave();
+}
 
 void TMainForm::DrawLetterboxBars() {}

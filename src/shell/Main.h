@@ -96,13 +96,11 @@ public:
 
 private:
     void ApplySwitchesToGameIni();
-    void TakeScreenshotIfRequested();
 
     std::vector<std::string> arguments_;
     bool closeRequested_ = false;
     bool destroyed_ = false;
     int timer1Ticks_ = 0;
-    bool printScreenPressed_ = false;
 };
 
 extern TMainForm* MainForm;
