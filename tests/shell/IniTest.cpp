@@ -246,7 +246,9 @@ TEST(IniConversions, TwoDigitsAndBooleans) {
     for (const auto& c : bools) {
         bool value = !c.value;
         EXPECT_EQ(TryStrToBool(c.text, value), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 
@@ -276,7 +278,9 @@ TEST(IniConversions, Integers) {
     for (const auto& c : cases) {
         int value = 12345;
         EXPECT_EQ(TryStrToInt(c.text, value), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_EQ(StrToIntDef("x", 7), 7);
 }
@@ -310,7 +314,9 @@ TEST(IniConversions, RealsUseTheDecimalComma) {
     for (const auto& c : cases) {
         double value = -99;
         EXPECT_EQ(TryStrToFloat(c.text, value), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_DOUBLE_EQ(StrToFloatDef("1.5", 1.0), 1.0);
 }
