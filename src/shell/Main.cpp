@@ -3,13 +3,19 @@
 #include "menus/MainMenuUnit.h"
 #include "menus/SplashScreenUnit.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Gpu.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/ChangeScenesUnit.h"
 #include "shell/CursorUnit.h"
+#include "shell/IniUnit.h"
 #include "shell/LoadingUnit.h"
 #include "shell/LogUnit.h"
+#include "shell/OptionsUnit.h"
 #include "shell/ProfilesUnit.h"
+#include "shell/RandomUnit.h"
+#include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/XParticles.h"
 
@@ -22,13 +28,19 @@ bool GamePaused = false;
 bool DeviceInitOk = false;
 bool CheatKeysEnabled = false;
 bool LocalizationMode = false;
-int DesktopWidth = 0;
-int DesktopHeight = 0;
 
 namespace {
 
 bool ArgumentIs(const std::vector<std::string>& args, std::size_t index, const char* value) {
     return index < args.size() && args[index] == value;
+}
+
+// A plain message box; with no display (the test harness) it only goes to the log.
+void ShowPlainMessage(const std::string& text) {
+    WriteLog(text, 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
+    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
 }
 
 } // namespace
@@ -60,33 +72,56 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-    // Reals are always written and read with a decimal comma by our own conversions, whatever the
-    // locale; the random generator is seeded from the clock's counter.
+    // Reals are always written and read with a decimal comma by the game's own conversions, whatever
+    // the locale says; the random generator is seeded from the high-resolution counter.
+    Randomize(static_cast<std::uint32_t>(platform::CurrentClock().Counter()));
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        WriteLog(std::string("Unable to initialize! Closing... (") + SDL_GetError() + ")", 0);
-        Close();
-        return;
-    }
+    MainIniFileName = "Data\\Lang\\main.ini";
+    MainValIniFileName = "Data\\Lang\\main_val.ini";
+    if (const auto folder = platform::ApplicationDataFolder()) GameOptions.DataFolder = folder->string();
 
-    WriteLog("Unpacking tdata.asd", 0);
-    const auto packPath = platform::ResolveGamePath("tdata.asd");
-    if (!GameResPak.Open(packPath)) WriteLog("Unable to open the resource pack " + packPath.string(), 0);
+    OpenResourcePack();
     if (ArgumentIs(arguments_, 1, "-cht") || ArgumentIs(arguments_, 2, "-cht")) CheatKeysEnabled = true;
+    std::error_code ec;
+    std::filesystem::create_directories(GameOptions.DataFolder, ec);
 
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        DesktopWidth = desktop.w;
-        DesktopHeight = desktop.h;
-    }
-
-    if (!Window.Create("Kelvaro", 1024, 768)) {
-        WriteLog("Unable to initialize! Closing...", 0);
+    LoadTitleAndVersionTexts(MainIniFileName, 0);
+    LoadTitleAndVersionTexts(MainValIniFileName, 1);
+    const std::string title =
+        text_application_title.Lines.empty() ? "Kelvaro" : text_application_title.Lines[0];
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || !Window.Create(title, 1024, 768)) {
+        WriteLog(std::string("Unable to initialize! Closing... ") + SDL_GetError(), 0);
         Close();
         return;
     }
+    QueryDesktopFacts();
+
+    TLogDisplayFacts facts;
+    facts.ScreenWidth = ScreenWidth;
+    facts.ScreenHeight = ScreenHeight;
+    facts.DesktopWidth = DesktopWidth;
+    facts.DesktopHeight = DesktopHeight;
+    facts.BitDepth = DesktopBitsPerPixel;
+    facts.VideoAdapter = platform::gpu::RendererName();
+    facts.SoundDevices = SDL_GetNumAudioDevices(0) > 0 ? SDL_GetNumAudioDevices(0) : 0;
+    WriteSystemInfoLog(facts);
+
+    Window.StopTextInput(); // the hidden name edit starts empty and inactive
+
+    std::vector<const char*> argv;
+    for (const auto& argument : arguments_) argv.push_back(argument.c_str());
+    if (arguments_.size() > 1) {
+        ApplyCommandLineOptionSwitches(static_cast<int>(argv.size()), argv.data());
+        if (arguments_[1] == "-reset") FlipDisplayDepth();
+    }
+    LoadGameOptions();
+
+    Device.vsync = GameOptions.VSync != 0;
+    ApplyScreenMode();
+    if (GameOptions.BitDepth == 16 || GameOptions.BitDepth == 32) Device.bitDepth = GameOptions.BitDepth;
+
     WriteLog("Initializing device...", 0);
     if (!Device.Initialize()) {
         WriteLog("Unable to initialize! Closing...", 0);
@@ -94,6 +129,66 @@ void TMainForm::FormCreate() {
         return;
     }
     Window.Show();
+}
+
+void TMainForm::OpenResourcePack() {
+    WriteLog("Unpacking tdata.asd", 0);
+    const auto packPath = platform::ResolveGamePath("tdata.asd");
+    const bool external = ArgumentIs(arguments_, 1, "-ext") || ArgumentIs(arguments_, 2, "-ext");
+    if (external) {
+        WriteLog("Loading external main.ini and main_val.ini", 0);
+        // Only the files that exist beside the executable replace their entries; the pack is rewritten
+        // to a temporary file and renamed, so it never loses its texts.
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> replacements;
+        for (const char* name : {"main.ini", "main_val.ini"}) {
+            std::vector<std::uint8_t> bytes;
+            if (platform::ReadWholeFile(platform::ExecutableFolder() / name, bytes))
+                replacements.emplace_back(std::string("Data/Lang/") + name, std::move(bytes));
+        }
+        const bool ok =
+            GameResPak.Open(packPath) && !replacements.empty() && GameResPak.ReplaceEntries(replacements);
+        LocalizationMode = ok;
+        ShowPlainMessage(ok ? "main.ini and main_val.ini have been loaded"
+                            : "error loading main.ini and main_val.ini");
+        if (!GameResPak.IsOpen()) GameResPak.Open(packPath);
+        return;
+    }
+    if (!GameResPak.Open(packPath)) {
+        WriteLog("Unable to open the resource pack " + packPath.string(), 0);
+        ShowPlainMessage("The game's resource pack " + packPath.string() + " could not be opened.");
+    }
+}
+
+void TMainForm::FlipDisplayDepth() {
+    WriteLog("-reset: the desktop's colour depth is left as it is", 0);
+}
+
+void TMainForm::ApplyScreenMode() {
+    Device.windowed = GameOptions.FullScreen == 0;
+    const int mode = ScreenModeIndex(GameOptions.Resolution) + 1;
+    TResolutionSize size = GetResolutionSize();
+    if (!size.Found) size = {1, 1024, 768};
+    Device.SetSize(size.Width, size.Height);
+    if (mode == 4 || mode == 5) {
+        FitVirtualScreen(size.Width, size.Height);
+    } else if (mode <= 3) {
+        SetEnginesOffsetX(0);
+        SetEnginesOffsetY(0);
+    }
+    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
+}
+
+void TMainForm::DesktopSizeChanged(int width, int height) {
+    if (width == DesktopWidth && height == DesktopHeight) return;
+    const bool wasLandscape = DesktopWidth >= DesktopHeight, wasPortrait = DesktopWidth <= DesktopHeight;
+    const bool flipped = (wasLandscape && width < height) || (wasPortrait && width > height);
+    if (!flipped) return;
+    WriteLog("Desktop resolution was changed from " + std::to_string(DesktopWidth) + "x" +
+                 std::to_string(DesktopHeight) + " to " + std::to_string(width) + "x" +
+                 std::to_string(height) + "!",
+             0);
+    DesktopWidth = width;
+    DesktopHeight = height;
 }
 
 bool TMainForm::DeviceInitialize() {

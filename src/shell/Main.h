@@ -27,7 +27,6 @@ public:
     platform::ImageList Images;
     platform::RenderTargets Textures{Device};
     TAsphyreCanvas MyCanvas;
-    platform::ResourcePack GameResPak;
     platform::WindowTimers WindowTimers;
     platform::WindowTimer* Timer1 = nullptr;
     platform::WindowTimer* SecondTimer = nullptr;
@@ -94,8 +93,24 @@ public:
     void Restored() override { AppRestore(); }
     void CloseRequested() override { Close(); }
 
+    // The archive components, one per data file.
+    platform::Archive Main_data, Particles_data, Loading_data, InterFace_data, BuildingScreen_data;
+    platform::Archive Map1_data, Map2_data, Map3_data, MainMenu_data, Objects_data, Tutorial_data;
+    platform::Archive FreeGame_data, Levels_data, StoryLine_data, MusicASDb, SoundFxASDb;
+    platform::Archive Levels_data_1, Levels_data_2, Levels_data_3, Levels_data_4, Levels_data_5,
+        Levels_data_6;
+    platform::Archive StoryLine_data_0, StoryLine_data_1, StoryLine_data_2, StoryLine_data_3;
+    platform::Archive StoryLine_data_4, StoryLine_data_5, StoryLine_data_6, StoryLine_data_7;
+
+    // "-reset": switches the desktop's colour depth on Windows; on Linux it is logged and does nothing.
+    void FlipDisplayDepth();
+    // The full-screen and resolution options applied to the device and the sprite engines.
+    void ApplyScreenMode();
+    // A settings change of the desktop: logs and remembers a new size only when its orientation flipped.
+    void DesktopSizeChanged(int width, int height);
+
 private:
-    void ApplySwitchesToGameIni();
+    void OpenResourcePack();
 
     std::vector<std::string> arguments_;
     bool closeRequested_ = false;
@@ -110,5 +125,3 @@ extern bool GamePaused;
 extern bool DeviceInitOk;
 extern bool CheatKeysEnabled;
 extern bool LocalizationMode;
-extern int DesktopWidth;
-extern int DesktopHeight;

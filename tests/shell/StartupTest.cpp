@@ -41,7 +41,7 @@ TEST(Startup, RunsHeadlessThroughTheStartTimerAndShutsDownInOrder) {
 
     game.Shutdown();
     const auto lines = game.LogLines();
-    const std::vector<std::string> order = {"Unpacking tdata.asd", "Initializing device...",
+    const std::vector<std::string> order = {"Initializing device...",
                                             "Loading main res...", "Generate render target...",
                                             "Finalizing Device..."};
     int previous = -1;

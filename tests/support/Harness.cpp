@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace testing_support {
 
@@ -147,8 +148,15 @@ std::filesystem::path GameHarness::Snapshot(const std::string& name) {
 }
 
 std::vector<std::string> GameHarness::LogLines() {
+    std::vector<std::string> lines;
+    std::ifstream file(dataFolder_.Path() / "Kelvaro.log", std::ios::binary);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     std::lock_guard lock(logMutex_);
-    return log_;
+    lines.insert(lines.end(), log_.begin(), log_.end());
+    return lines;
 }
 
 bool GameHarness::Logged(const std::string& line) {

@@ -50,7 +50,7 @@ public:
 
     // The last presented frame written as a PNG; returns the path.
     std::filesystem::path Snapshot(const std::string& name);
-    // Lines that went to the log so far.
+    // The lines of the game's log file, then the platform layer's own lines.
     std::vector<std::string> LogLines();
     bool Logged(const std::string& line);
 
