@@ -71,10 +71,11 @@ TEST_F(ScreenModesTest, DesktopKindsAndFittedSizes) {
         EXPECT_EQ(size.Found, 1) << c.w << "x" << c.h;
         EXPECT_EQ(size.Width, c.fitW) << c.w << "x" << c.h;
         EXPECT_EQ(size.Height, c.fitH) << c.w << "x" << c.h;
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_NE(Log().find("......" + std::string(c.logLine) + "\r\n"), std::string::npos) << c.logLine;
-        else
+        } else {
             EXPECT_EQ(Log(), "") << c.w << "x" << c.h;
+        }
     }
 }
 
