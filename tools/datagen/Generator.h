@@ -61,5 +61,5 @@ bool WriteOutput(const Context& context);
 
 } // namespace datagen
 
-#define KELVARO_DATAGEN_PRODUCER(fn) \
+#define KELVARO_DATAGEN_PRODUCER(fn)                                                                         \
     [[maybe_unused]] static const int kelvaro_producer_##fn = ::datagen::RegisterProducer(#fn, fn)

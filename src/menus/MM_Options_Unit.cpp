@@ -1,0 +1,10 @@
+#include "menus/MM_Options_Unit.h"
+
+int OptionsPanelState() {
+    return -1;
+}
+bool OptionsOpenedFromMainMenu() {
+    return false;
+}
+void UpdateOptions() {}
+void DrawOptions() {}

@@ -1,0 +1,7 @@
+#pragma once
+// The options screen.
+
+int OptionsPanelState();
+bool OptionsOpenedFromMainMenu();
+void UpdateOptions();
+void DrawOptions();

@@ -1,0 +1,3 @@
+#pragma once
+#include <string>
+void WriteLog(const std::string& text, int level);

@@ -1,0 +1,8 @@
+#include "shell/MessagesUnit.h"
+
+bool MessageScrollOpen() {
+    return false;
+}
+void UpdateMessageScroll() {}
+void DrawMessageScroll() {}
+void DrawNoticeText() {}

@@ -1,0 +1,7 @@
+#pragma once
+// The scroll message box, its answers and the notice text.
+
+bool MessageScrollOpen();
+void UpdateMessageScroll();
+void DrawMessageScroll();
+void DrawNoticeText();

@@ -1,0 +1,4 @@
+#include "shell/ProfilesUnit.h"
+
+void ListProfiles() {}
+void AnimateShownScore() {}

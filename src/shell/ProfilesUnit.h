@@ -1,0 +1,5 @@
+#pragma once
+// The player's profiles.
+
+void ListProfiles();
+void AnimateShownScore();

@@ -1,0 +1,3 @@
+#include "shell/TextsUnit.h"
+
+void LoadTexts() {}

@@ -1,0 +1,4 @@
+#pragma once
+// The text records and their loader.
+
+void LoadTexts();
