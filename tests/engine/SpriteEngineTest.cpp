@@ -172,8 +172,9 @@ TEST_F(SpriteEngine, MoveDropsAFailingSpriteAndGoesOn) {
     engine->Move(1.0);
     engine->Move(1.0);
     EXPECT_EQ(after->moves, 2);
-    EXPECT_EQ(log.CountOf("Sprite move failed: boom"), 2);
-    EXPECT_EQ(log.CountOf("Sprite move failed"), 2);
+    // A failure repeats every update step; the log has it once.
+    EXPECT_EQ(log.CountOf("Sprite move failed: boom"), 1);
+    EXPECT_EQ(log.CountOf("Sprite move failed"), 1);
 }
 
 TEST_F(SpriteEngine, SpriteKilledDuringAnotherSpritesMoveLivesToTheEndOfTheFrame) {
