@@ -5,6 +5,7 @@
 #include "engine/AsphyreCanvas.h"
 #include "engine/AsphyreSprite.h"
 #include "platform/Image.h"
+#include "shell/OptionsUnit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ constexpr int kSprites = 5000;
 
 struct Scene {
     explicit Scene(int imageCount = 8) {
-        canvas.SetScreenScale(0.78125, 0.78125);
+        GameOptions.Resolution = 1;
         const std::vector<std::uint8_t> px(32 * 32 * 4 * 16, 255);
         for (int i = 0; i < imageCount; ++i) {
             images.AddFromRecord("/fx/anim" + std::to_string(i), platform::BuildImageRecord(32, 32, 16, px));

@@ -2,6 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "platform/Image.h"
+#include "shell/ScreenModesUnit.h"
 
 #include <cmath>
 
@@ -38,6 +39,13 @@ platform::Quad RotatedQuad(double cx, double cy, double width, double height, do
 }
 
 } // namespace
+
+double TAsphyreCanvas::SX() const {
+    return CurrentScaleX();
+}
+double TAsphyreCanvas::SY() const {
+    return CurrentScaleY();
+}
 
 bool CanDrawPattern(const platform::Image* image, int pattern) {
     return image != nullptr && pattern >= 0 && pattern < image->PatternCount();

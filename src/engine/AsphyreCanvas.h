@@ -16,13 +16,9 @@ using TPoint4 = std::array<platform::Point2f, 4>;
 
 class TAsphyreCanvas : public platform::Draw2D {
 public:
-    // The current screen mode's scale (SX, SY).
-    double SX() const { return sx_; }
-    double SY() const { return sy_; }
-    void SetScreenScale(double sx, double sy) {
-        sx_ = sx;
-        sy_ = sy;
-    }
+    // The current screen mode's scale (SX, SY), read from the scale table at every draw.
+    double SX() const;
+    double SY() const;
 
     // Top-left at (x, y), the pattern's size times (scaleX, scaleY). With centre 1 the scaled rectangle
     // stays centred on where the unscaled pattern would lie; any centre other than 0 or 1 draws nothing.
@@ -45,9 +41,6 @@ public:
     // that work on source regions use it.
     void DrawRegion(platform::Image* image, double left, double top, double width, double height,
                     const platform::PatternRect& region, const platform::ColorSet& colours, int blend);
-
-private:
-    double sx_ = 1.0, sy_ = 1.0;
 };
 
 // Whether a pattern index can be drawn from the image (a missing image or a pattern out of range draws

@@ -246,7 +246,6 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
 void TMainForm::DesktopSizeChanged(int width, int height) {
