@@ -1,6 +1,7 @@
 #include "engine/AsphyreCanvas.h"
 
 #include "engine/EngineMath.h"
+#include "platform/Device.h"
 #include "platform/Image.h"
 #include "shell/ScreenModesUnit.h"
 
@@ -39,6 +40,13 @@ platform::Quad RotatedQuad(double cx, double cy, double width, double height, do
 }
 
 } // namespace
+
+std::function<void()> RerenderLevelPreviewsHook;
+
+void TAsphyreCanvas::HandleNotice(int notice) {
+    platform::Draw2D::HandleNotice(notice);
+    if (notice == platform::kNoticeRestored && RerenderLevelPreviewsHook) RerenderLevelPreviewsHook();
+}
 
 double TAsphyreCanvas::SX() const {
     return CurrentScaleX();

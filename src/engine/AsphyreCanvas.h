@@ -6,6 +6,7 @@
 #include "platform/Draw2D.h"
 
 #include <array>
+#include <functional>
 
 namespace platform {
 class Image;
@@ -14,8 +15,16 @@ class Image;
 // Four points on the virtual screen in quad order: top-left, top-right, bottom-right, bottom-left.
 using TPoint4 = std::array<platform::Point2f, 4>;
 
+// Draws the free-play level previews again; their render targets do not survive a lost device. The
+// free-play menu sets it.
+extern std::function<void()> RerenderLevelPreviewsHook;
+
 class TAsphyreCanvas : public platform::Draw2D {
 public:
+    // Device notices: the pending quads are drawn out (261, 513), and once a lost device is restored
+    // (259) the free-play previews are rendered again.
+    void HandleNotice(int notice);
+
     // The current screen mode's scale (SX, SY), read from the scale table at every draw.
     double SX() const;
     double SY() const;

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/AsphyreCanvas.h"
 #include "engine/AsphyreDevices.h"
 #include "platform/Device.h"
 #include "support/OffscreenDevice.h"
@@ -19,8 +20,13 @@ protected:
         if (!gpu.Ok()) GTEST_SKIP() << "no offscreen GL device";
         DeviceResetDone = true;
         DeviceLostFlag = false;
-        gpu.Device().AddNoticeListener([this](int notice) { notices.push_back(notice); });
+        gpu.Device().AddNoticeListener([this](int notice) {
+            notices.push_back(notice);
+            canvas.HandleNotice(notice);
+        });
+        RerenderLevelPreviewsHook = [this] { ++previewRenders; };
     }
+    void TearDown() override { RerenderLevelPreviewsHook = nullptr; }
 
     // Presents once with the given injected answers.
     bool Present(PresentResult result, std::vector<CooperativeLevel> levels = {}) {
@@ -32,6 +38,8 @@ protected:
     engine_test::GameLogCapture gameLog;
     // Declared before the device, which sends its last notice when it goes.
     std::vector<int> notices;
+    TAsphyreCanvas canvas;
+    int previewRenders = 0;
     testing_support::OffscreenDevice gpu{32, 32};
 };
 
@@ -50,6 +58,7 @@ TEST_F(PresentTest, ALostDeviceLogsOnceAndComesBackWhenItCanBeReset) {
     EXPECT_EQ(notices, (std::vector<int>{platform::kNoticeLost, platform::kNoticeRestored}));
     EXPECT_FALSE(DeviceLostFlag);
     EXPECT_EQ(gameLog.Lines().size(), 1u);
+    EXPECT_EQ(previewRenders, 1); // the free-play previews come back with the device
 
     // The next loss is a new one: one more line.
     EXPECT_FALSE(Present(PresentResult::DeviceLost, {CooperativeLevel::Lost}));
