@@ -247,7 +247,6 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
 void TMainForm::DisplayChanged() {
