@@ -41,14 +41,16 @@ std::u16string_view Trim(std::u16string_view s) {
     return s;
 }
 
-bool SameName(std::u16string_view a, std::string_view b) {
-    // Names are ASCII in practice; compare the UTF-8 name by its UTF-16 form.
-    const std::u16string wide = platform::Utf8ToUtf16(b);
-    const std::u16string_view w = Trim(wide);
-    if (a.size() != w.size()) return false;
+// Names are ASCII in practice; they are compared in their UTF-16 form, trimmed, without ASCII case.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(w[i])) return false;
+        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
+}
+
+std::u16string WideName(std::string_view name) {
+    return std::u16string(Trim(platform::Utf8ToUtf16(name)));
 }
 
 // A profile's first line holds a stray byte-order mark; it is not part of any name.
@@ -68,7 +70,7 @@ std::optional<std::u16string_view> SectionName(std::u16string_view line) {
 
 // Where the lines of the first section of that name start and end ([begin, end)); nullopt when absent.
 std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<std::u16string>& lines,
-                                                               std::string_view section) {
+                                                               std::u16string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = SectionName(lines[i]);
         if (!name || !SameName(*name, section)) continue;
@@ -80,7 +82,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector
 }
 
 // The position of "=" in a key line of that key; npos otherwise.
-std::size_t KeyLineEquals(std::u16string_view line, std::string_view key) {
+std::size_t KeyLineEquals(std::u16string_view line, std::u16string_view key) {
     const std::u16string_view body = LineBody(line);
     const std::size_t eq = body.find(u'=');
     if (eq == std::u16string_view::npos) return eq;
@@ -147,10 +149,11 @@ bool SaveIniDocument(const std::filesystem::path& path, const TIniDocument& docu
 
 std::optional<std::u16string> FindIniValue(const std::vector<std::u16string>& lines, std::string_view section,
                                            std::string_view key) {
-    const auto range = FindSection(lines, section);
+    const auto range = FindSection(lines, WideName(section));
     if (!range) return std::nullopt;
+    const std::u16string wideKey = WideName(key);
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const std::size_t eq = KeyLineEquals(lines[i], key);
+        const std::size_t eq = KeyLineEquals(lines[i], wideKey);
         if (eq == std::u16string::npos) continue;
         std::u16string value = lines[i].substr(eq + 1, kMaxValueLength);
         // Never end the cut inside a surrogate pair.
@@ -163,7 +166,8 @@ std::optional<std::u16string> FindIniValue(const std::vector<std::u16string>& li
 
 void SetIniValue(std::vector<std::u16string>& lines, std::string_view section, std::string_view key,
                  std::u16string_view value) {
-    const auto range = FindSection(lines, section);
+    const auto range = FindSection(lines, WideName(section));
+    const std::u16string wideKey = WideName(key);
     const std::u16string keyLine = platform::Utf8ToUtf16(key) + u"=" + std::u16string(value);
     if (!range) {
         lines.push_back(u"[" + platform::Utf8ToUtf16(section) + u"]");
@@ -172,7 +176,7 @@ void SetIniValue(std::vector<std::u16string>& lines, std::string_view section, s
     }
     std::size_t insertAt = range->first;
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const std::size_t eq = KeyLineEquals(lines[i], key);
+        const std::size_t eq = KeyLineEquals(lines[i], wideKey);
         if (eq != std::u16string::npos) {
             lines[i] = lines[i].substr(0, eq + 1) + std::u16string(value);
             return;
