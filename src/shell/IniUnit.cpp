@@ -170,7 +170,10 @@ void SetIniValue(std::vector<std::u16string>& lines, std::string_view section, s
     const std::u16string wideKey = WideName(key);
     const std::u16string keyLine = platform::Utf8ToUtf16(key) + u"=" + std::u16string(value);
     if (!range) {
-        lines.push_back(u"[" + platform::Utf8ToUtf16(section) + u"]");
+        std::u16string header = u"[";
+        header += platform::Utf8ToUtf16(section);
+        header += u"]";
+        lines.push_back(std::move(header));
         lines.push_back(keyLine);
         return;
     }
@@ -268,7 +271,9 @@ void ClearIniCache() {
 // ---- small conversions ----
 
 std::string TwoDigits(int n) {
-    return (n >= 1 && n <= 9) ? "0" + std::to_string(n) : std::to_string(n);
+    std::string text = std::to_string(n);
+    if (n >= 1 && n <= 9) text.insert(text.begin(), '0');
+    return text;
 }
 
 bool IntToBool(int n) {
@@ -371,19 +376,19 @@ std::string FloatToStr(double value) {
 
     if (exponent >= 15 || exponent < -5) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "," + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        if (digits.size() > 1) out.append(",").append(digits, 1);
+        out.append("E").append(std::to_string(exponent));
         return out;
     }
     if (exponent < 0) {
-        out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out.append("0,").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
         return out;
     }
     const auto whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) {
         out += digits + std::string(whole - digits.size(), '0');
     } else {
-        out += digits.substr(0, whole) + "," + digits.substr(whole);
+        out.append(digits, 0, whole).append(",").append(digits, whole);
     }
     return out;
 }
