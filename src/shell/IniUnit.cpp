@@ -7,11 +7,13 @@
 #include "shell/OptionsUnit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 platform::ResourcePack GameResPak;
 std::string IniCacheFileName;
@@ -100,9 +102,20 @@ void SaveTempIni(const std::vector<std::u16string>& lines) {
     const auto path = TempIniPath();
     if (path.empty()) return;
     const auto bytes = platform::EncodeText(platform::JoinLines(lines), platform::TextEncoding::Utf16Le);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) platform::LogOnce("Unable to write to " + path.string());
+    // Overwritten in place and cut to size afterwards: truncating first would make some file systems
+    // flush the file on close, which every cache miss would wait for.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) platform::LogOnce("Unable to write to " + path.string());
 }
 
 std::string LookUp(const std::vector<std::u16string>& lines, const std::string& section,
