@@ -1,9 +1,9 @@
 #include "shell/IniUnit.h"
 
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/ConstsUnit.h"
+#include "shell/LogUnit.h"
 #include "shell/OptionsUnit.h"
 
 #include <algorithm>
@@ -115,7 +115,11 @@ void SaveTempIni(const std::vector<std::u16string>& lines) {
     }
     ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
     if (fd >= 0) ::close(fd);
-    if (!ok) platform::LogOnce("Unable to write to " + path.string());
+    static bool reported = false;
+    if (!ok && !reported) {
+        reported = true;
+        WriteLog("Unable to write to " + path.string(), 1);
+    }
 }
 
 std::string LookUp(const std::vector<std::u16string>& lines, const std::string& section,
@@ -262,7 +266,7 @@ bool WriteIniString(const std::string& file, const std::string& section, const s
         SetIniValue(document.lines, section, key, CleanIniValue(value));
         ok = SaveIniDocument(path, document);
     }
-    if (!ok) platform::Log("Unable to write to " + file);
+    if (!ok) WriteLog("Unable to write to " + file, 1);
     ClearIniCache();
     return ok;
 }

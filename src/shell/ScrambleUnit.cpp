@@ -1,7 +1,7 @@
 #include "shell/ScrambleUnit.h"
 
-#include "platform/Log.h"
 #include "shell/IniUnit.h"
+#include "shell/LogUnit.h"
 
 #include <string_view>
 
@@ -39,7 +39,7 @@ bool UnscrambleAll(std::vector<std::u16string>& lines, std::string& error) {
 }
 
 void Report(const std::string& file, const std::string& message, std::string* error) {
-    platform::Log(file + ": " + message);
+    WriteLog(file + ": " + message, 1);
     if (error) *error = message;
 }
 
