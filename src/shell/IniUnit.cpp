@@ -257,6 +257,11 @@ std::string ReadIniString(const std::string& file, const std::string& section, c
 
 bool WriteIniString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value) {
+    if (file.empty()) {
+        WriteLog("Unable to write to an unnamed ini file", 1);
+        ClearIniCache();
+        return false;
+    }
     const auto path = GameFilePath(file);
     TIniDocument document;
     std::error_code ec;
