@@ -77,11 +77,12 @@ bool WriteOutput(const Context& context) {
         // The resource pack ("tdata.asd") and the ".dan" archives share one container; only the magic
         // differs. Records go in key order, so the bytes are the same on every run.
         const bool pack = std::filesystem::path(path).extension() == ".asd";
-        std::vector<platform::ArchiveEntry> entries;
+        std::vector<platform::ArchiveEntryRef> entries;
         entries.reserve(records.size());
         for (const auto& [key, record] : records) entries.push_back({key, record.kind, record.bytes});
         if (!platform::WriteArchive(context.Out() / path,
-                                    pack ? platform::kPackMagic : platform::kArchiveMagic, entries)) {
+                                    pack ? platform::kPackMagic : platform::kArchiveMagic,
+                                    std::span<const platform::ArchiveEntryRef>(entries))) {
             std::cerr << "kelvaro-datagen: cannot write archive " << path << "\n";
             ok = false;
         }
