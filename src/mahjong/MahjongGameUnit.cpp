@@ -241,12 +241,34 @@ int ChooseKindForPair(const TPairResult& pair) {
     return ChooseKindForPair(Board, LevelKinds, pair);
 }
 
+namespace {
+// TakeFreePair over a list of the copy's tiles in its scan order (layers from the top, rows, columns):
+// the same result and the same draws as the full scan, without visiting empty cells.
+TPairResult TakeFreePairOf(const TMapClass& w, const TCoord3Array& tiles, TCoord3Array& list) {
+    list.clear();
+    for (const TCoord3& t : tiles) {
+        const int v = w.Get(t);
+        if (v <= 0 || !IsTileFree(w, t.c, t.r, t.l)) continue;
+        if (IsBonusKind(v)) return {{-2, -2, -2}, t};
+        if (v < GoldKind) list.push_back(t);
+    }
+    ShuffleCells(list);
+    if (list.size() < 2) return {};
+    return {list[0], list[1]};
+}
+} // namespace
+
 TDealOutcome DealKindsOnce(TMapClass& board, const TLevelKinds& kinds) {
     TDealOutcome out;
     out.attempts = 1;
     TMapClass w = CopyBoard(board);
+    TCoord3Array tiles, list;
+    for (int l = w.LayerCount() - 1; l >= 0; --l)
+        for (int r = 1; r <= 20; ++r)
+            for (int c = 1; c <= 40; ++c)
+                if (w.Get(c, r, l) > 0) tiles.push_back({c, r, l});
     for (;;) {
-        const TPairResult p = TakeFreePair(w);
+        const TPairResult p = TakeFreePairOf(w, tiles, list);
         if (p.IsNone()) break;
         out.steps.push_back(p);
         if (p.IsBonus()) {
@@ -259,13 +281,11 @@ TDealOutcome DealKindsOnce(TMapClass& board, const TLevelKinds& kinds) {
         w.Set(p.a, 0);
         w.Set(p.b, 0);
     }
-    for (int l = 0; l < w.LayerCount(); ++l)
-        for (int r = 1; r <= 20; ++r)
-            for (int c = 1; c <= 40; ++c) {
-                const int v = w.Get(c, r, l);
-                if (IsNormalKind(v)) ++out.undealt;
-                if (v == GoldKind && !IsTileFree(w, c, r, l)) ++out.blockedGolds;
-            }
+    for (const TCoord3& t : tiles) {
+        const int v = w.Get(t);
+        if (IsNormalKind(v)) ++out.undealt;
+        if (v == GoldKind && !IsTileFree(w, t.c, t.r, t.l)) ++out.blockedGolds;
+    }
     return out;
 }
 
