@@ -232,15 +232,17 @@ void CompleteLayout(LevelLayout& L) {
         return;
     }
     const int loc = std::clamp(L.location, 0, 17), lvl = std::clamp(L.level, 0, 3);
-    if (!L.gold) L.gold = RoundTo5(40 + 1.5 * tiles + 6 * L.map.LayerCount());
+    // Fewer seconds per tile as the story goes on.
+    int index = 0;
+    for (int i = 0; i < loc; ++i) index += BuildStages[static_cast<std::size_t>(i)];
+    index += lvl;
+    const double progress = index / 55.0;
+    if (!L.gold) L.gold = RoundTo5(40 + (1.8 - 0.5 * progress) * tiles + 6 * L.map.LayerCount());
     if (!L.silver) L.silver = RoundTo5(*L.gold * 1.5);
     if (!L.faces) L.faces = (loc / 3) % 6 + 1;
     if (L.kinds.empty()) {
         // About two pairs per kind, from 10 kinds at the start to 34 at the end; flowers and seasons
         // from the second location on.
-        int index = 0;
-        for (int i = 0; i < loc; ++i) index += BuildStages[static_cast<std::size_t>(i)];
-        index += lvl;
         const int want = std::clamp(10 + (24 * index + 27) / 55, 10, 34);
         static const int preference[] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 10, 11, 12, 13, 14, 15, 16, 17,
                                          18, 1,  2,  3,  4,  5,  6,  7,  8,  9,  28, 29, 30, 31, 40, 41, 42};
@@ -259,16 +261,20 @@ void CompleteLayout(LevelLayout& L) {
             nextLvl = loc == 17 ? lvl : 0;
         }
         const int* cost = Costs[nextLoc][nextLvl];
-        const int inPlay = KindsInPlay(loc, lvl + 1);
-        int kind = 1, best = -1;
-        for (int k = 1; k <= 4; ++k) {
-            const int need = cost[k - 1] * (k > inPlay ? 4 : 1);
-            if (need > best) {
-                best = need;
-                kind = k;
-            }
+        // A kind the lift does not bring yet can only come from rewards: the silver reward covers it.
+        const int inPlay = KindsInPlay(loc, lvl);
+        int kind = 0;
+        for (int k = inPlay + 1; k <= 4; ++k)
+            if (cost[k - 1] > 0 && (kind == 0 || cost[k - 1] > cost[kind - 1])) kind = k;
+        int silver = 0;
+        if (kind) {
+            silver = std::max(10, RoundTo5(cost[kind - 1] + 2));
+        } else {
+            kind = 1;
+            for (int k = 2; k <= 4; ++k)
+                if (cost[k - 1] > cost[kind - 1]) kind = k;
+            silver = std::max(10, RoundTo5(cost[kind - 1] * 0.25));
         }
-        const int silver = std::max(10, RoundTo5(cost[kind - 1] * 0.25));
         L.reward = std::array<int, 3>{kind, silver, RoundTo5(silver * 1.5)};
     }
     if (!L.bonusGiven) {
