@@ -439,3 +439,5 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     RebuildCompactBoard(board);
     return DealKinds(board);
 }
+
+void SetTilesFaceDown(bool) {}
