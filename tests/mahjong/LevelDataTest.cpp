@@ -3,6 +3,8 @@
 #include "support/TempDir.h"
 
 #include "mahjong/LevelsUnit.h"
+#include "platform/Paths.h"
+#include "shell/IniUnit.h"
 #include "shell/RandomUnit.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +268,26 @@ TEST(LevelData, TheTutorialLevelsHaveWhatTheTutorialsNeed) {
     EXPECT_TRUE(IsTileFree(third.Map, 6, 13, 0));
     EXPECT_TRUE(std::any_of(third.BonusSlots.begin(), third.BonusSlots.end(),
                             [](const TLevelBonusSlot& s) { return s.bonus == 1; }));
+}
+
+TEST(LevelData, TheGameReadsItThroughItsIniAccess) {
+    testing_support::TempDir data("levels");
+    platform::SetRootOverridesForTests(testing_support::BuildDir(), data.Path());
+    LevelIniReader = [](const std::string& f, const std::string& s, const std::string& k) {
+        return ReadIniString(f, s, k);
+    };
+    LoadLocations();
+    ASSERT_EQ(LocationsTable.size(), 18u);
+    EXPECT_EQ(LocationsTable[0].Levels.at(0).FileName, "loc01_lvl1.ini");
+    LevelModeHooks = {};
+    Randomize(5);
+    const TDealOutcome deal = LoadLevel(LocationsTable[0].Levels[0].FileName);
+    EXPECT_EQ(Board.LayerCount(), 5);
+    EXPECT_EQ(Board.CountTiles(), 74);
+    EXPECT_TRUE(deal.Cleared());
+    EXPECT_EQ(Board.Get(15, 12, 4), Board.Get(21, 12, 4));
+    ClearBoard();
+    LocationsTable.clear();
+    ClearIniCache();
+    platform::SetRootOverridesForTests({}, {});
 }
