@@ -150,14 +150,12 @@ Tally DealMany(const TMapClass& map, const TLevelKinds& kinds, const TLevelBonus
                     if ((*unlockedList)[i] == bonus) return ((unlockedMask >> i) & 1) != 0;
                 return false;
             });
-            const TMapClass before = board;
             const TDealOutcome deal = DealKinds(board, kinds);
             t.microseconds +=
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             ++t.deals;
             if (deal.attempts > 1) ++t.singleFailures;
             if (!deal.Cleared() || !PlaysOut(board, deal)) ++t.uncleared;
-            (void)before;
         }
     }
     return t;
