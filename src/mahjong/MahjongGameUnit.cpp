@@ -79,13 +79,17 @@ TMapDicesIndexes FindHiddenTiles(const TMapClass& board) {
                 const int right = std::min(22 * c - 6 * l + 7 + 50, W);
                 const int bottom = std::min(29 * r - 7 * l + 1 + 65, H);
                 bool added = false;
+                if (right < left || bottom < top) { // a box pushed off the screen adds nothing
+                    hidden.push_back({c, r, l});
+                    continue;
+                }
+                const std::size_t width = static_cast<std::size_t>(right - left + 1);
                 for (int y = top; y <= bottom; ++y) {
-                    std::uint8_t* row = mask.data() + static_cast<std::size_t>(y - 1) * W;
-                    for (int x = left; x <= right; ++x)
-                        if (!row[x - 1]) {
-                            row[x - 1] = 1;
-                            added = true;
-                        }
+                    std::uint8_t* span = mask.data() + static_cast<std::size_t>(y - 1) * W + (left - 1);
+                    if (std::memchr(span, 0, width)) {
+                        added = true;
+                        std::memset(span, 1, width);
+                    }
                 }
                 if (!added) hidden.push_back({c, r, l});
             }
