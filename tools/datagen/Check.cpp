@@ -154,6 +154,9 @@ bool LooksLikeName(const std::string& pattern) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '.' || c == '-' ||
               c == '*'))
             return false;
+    // Absolute paths into the system's own folders are files, never records.
+    for (const char* root : {"/proc/", "/sys/", "/dev/", "/tmp/", "/usr/", "/etc/", "/home/", "/run/"})
+        if (pattern.rfind(root, 0) == 0) return false;
     for (const char* ext : {".dan", ".asd", ".ini", ".tor", ".log", ".jpg", ".png", ".txt"})
         if (EndsWith(pattern, ext)) return false;
     return true;

@@ -11,6 +11,15 @@
 #include <iostream>
 #include <vector>
 
+// Font and rendering libraries keep process-wide caches to the end; they are not our leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:librsvg\nleak:libpango\nleak:libglib\nleak:libgobject\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 namespace {
 
 int Usage() {
