@@ -410,11 +410,10 @@ bool ResourcePack::ReplaceEntries(
     std::vector<ArchiveEntry> entries;
     for (const auto& [name, bytes] : replacements) {
         const int index = archive_.IndexOf(EntryName(name));
-        if (index < 0) {
-            Log("Resource pack: no entry " + name + ", not replaced");
-            continue;
-        }
-        entries.push_back({archive_.RecordKey(index), archive_.RecordType(index), bytes});
+        if (index < 0)
+            entries.push_back({EntryName(name), kRecordPlain, bytes});
+        else
+            entries.push_back({archive_.RecordKey(index), archive_.RecordType(index), bytes});
     }
     archive_.OpenMode = opUpdate;
     const bool ok = archive_.WriteStreams(entries);

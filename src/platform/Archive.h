@@ -114,8 +114,8 @@ public:
     bool FileExists(std::string_view name) const;
     bool ReadFile(std::string_view name, std::vector<std::uint8_t>& bytes) const;
 
-    // Replaces the contents of existing entries by name (unknown names are left out, with a log line)
-    // and rewrites the pack through a temporary file; the pack is then reopened.
+    // Replaces the contents of entries by name, adding those the pack lacks (as plain records under the
+    // normalised name), and rewrites the pack through a temporary file; the pack is then reopened.
     bool ReplaceEntries(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& replacements);
 
     const Archive& Records() const { return archive_; }

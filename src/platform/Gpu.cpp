@@ -3,6 +3,7 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -144,6 +145,12 @@ namespace gpu {
 
 bool Available() {
     return S().ready;
+}
+
+std::string RendererName() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    const auto* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 bool Init() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,8 @@ private:
 namespace gpu {
 
 bool Available();
+// The GL renderer of the current context (for the log), empty without one.
+std::string RendererName();
 bool Init();
 void Shutdown();
 

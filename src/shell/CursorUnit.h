@@ -1,5 +1,8 @@
 #pragma once
-// The cursor point, the drawn cursor and the hit-test dispatch.
+// The cursor point, the drawn cursor, the hit-test dispatch and the keys.
+#include "platform/Window.h"
+
+#include <string>
 
 // Set around the extra hit test that serves an active tutorial step.
 extern bool TutorialHitPass;
@@ -13,3 +16,19 @@ void CursorHitTest(int order);
 // The hover pass of one update step, with each scene's marks cleared before and read after.
 void CursorHoverPass();
 void DrawAnimatedCursor();
+// Cursor option 0: the system arrow, the drawn cursor hidden; 1: the other way round.
+void ApplyCursorOption();
+
+// The main form's input events (back-buffer pixels); the form hands each one here.
+void FormMouseMove(int x, int y);
+void FormMouseDown(platform::MouseButton button, int x, int y);
+void FormMouseUp(platform::MouseButton button, int x, int y);
+void FormClick();
+void FormDblClick();
+void FormKeyDown(SDL_Keycode key, bool repeat);
+void FormKeyUp(SDL_Keycode key);
+void FormTextInput(const std::string& utf8);
+void FormMouseEnter();
+void FormMouseLeave();
+// Called at the start of every idle pass: takes the screenshot a Print Screen press asked for.
+void HandlePrintScreenKey();

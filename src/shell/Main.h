@@ -2,6 +2,7 @@
 // The main form: the window and its device, the frame timer, the four window timers, the resource pack,
 // start-up and shut-down in their order, and the form's events.
 #include "engine/AsphyreCanvas.h"
+#include "engine/AsphyreSprite.h"
 #include "engine/AsphyreTimers.h"
 #include "platform/Archive.h"
 #include "platform/Device.h"
@@ -27,7 +28,6 @@ public:
     platform::ImageList Images;
     platform::RenderTargets Textures{Device};
     TAsphyreCanvas MyCanvas;
-    platform::ResourcePack GameResPak;
     platform::WindowTimers WindowTimers;
     platform::WindowTimer* Timer1 = nullptr;
     platform::WindowTimer* SecondTimer = nullptr;
@@ -54,8 +54,16 @@ public:
     void Timer_100Timer();
 
     // Draws an engine (its sprites that are not drawn apart) and frees its dead sprites.
-    static void DrawEngine(class TSpriteEngine* engine);
+    static void DrawEngine(TSpriteEngine* engine);
+    void CreateSpriteEngines();
+    // Two "/BlackPixel" sprites that cover the margins of the desktop-fitted screen modes.
+    void CreateLetterboxBars();
     void DrawLetterboxBars();
+    SpriteRef<TSprite> LetterboxBars[2];
+
+    // The pause look and the stop of everything timed; Resume undoes it.
+    void Pause();
+    void Resume();
 
     // Application events.
     void AppActivate();
@@ -94,15 +102,32 @@ public:
     void Restored() override { AppRestore(); }
     void CloseRequested() override { Close(); }
 
+    // The archive components, one per data file.
+    platform::Archive Main_data, Particles_data, Loading_data, InterFace_data, BuildingScreen_data;
+    platform::Archive Map1_data, Map2_data, Map3_data, MainMenu_data, Objects_data, Tutorial_data;
+    platform::Archive FreeGame_data, Levels_data, StoryLine_data, MusicASDb, SoundFxASDb;
+    platform::Archive Levels_data_1, Levels_data_2, Levels_data_3, Levels_data_4, Levels_data_5,
+        Levels_data_6;
+    platform::Archive StoryLine_data_0, StoryLine_data_1, StoryLine_data_2, StoryLine_data_3;
+    platform::Archive StoryLine_data_4, StoryLine_data_5, StoryLine_data_6, StoryLine_data_7;
+
+    // "-reset": switches the desktop's colour depth on Windows; on Linux it is logged and does nothing.
+    void FlipDisplayDepth();
+    // The full-screen and resolution options applied to the device and the sprite engines.
+    void ApplyScreenMode();
+    // A settings change of the desktop: logs and remembers a new size only when its orientation flipped.
+    void DesktopSizeChanged(int width, int height);
+
 private:
-    void ApplySwitchesToGameIni();
-    void TakeScreenshotIfRequested();
+    void OpenResourcePack();
+    void SetWindowIcon(platform::Image& icon);
 
     std::vector<std::string> arguments_;
     bool closeRequested_ = false;
     bool destroyed_ = false;
     int timer1Ticks_ = 0;
-    bool printScreenPressed_ = false;
+    bool maximized_ = true;
+    int resolutionRepairs_ = 0;
 };
 
 extern TMainForm* MainForm;
@@ -112,5 +137,3 @@ extern bool GamePaused;
 extern bool DeviceInitOk;
 extern bool CheatKeysEnabled;
 extern bool LocalizationMode;
-extern int DesktopWidth;
-extern int DesktopHeight;

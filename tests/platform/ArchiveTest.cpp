@@ -274,7 +274,7 @@ TEST_F(ArchiveTest, ResourcePackFindsGamePaths) {
     EXPECT_FALSE(pack.FileExists("Lang\\main.ini"));
 }
 
-TEST_F(ArchiveTest, ResourcePackReplacesOnlyExistingEntries) {
+TEST_F(ArchiveTest, ResourcePackReplacesAndAddsEntries) {
     const auto file = dir / "tdata.asd";
     ASSERT_TRUE(platform::WriteArchive(
         file, platform::kPackMagic,
@@ -282,13 +282,15 @@ TEST_F(ArchiveTest, ResourcePackReplacesOnlyExistingEntries) {
     platform::ResourcePack pack;
     ASSERT_TRUE(pack.Open(file));
     ASSERT_TRUE(pack.ReplaceEntries(
-        {{"Data\\Lang\\main.ini", Bytes("new main")}, {"Data\\Lang\\unknown.ini", Bytes("ignored")}}));
+        {{"Data\\Lang\\main.ini", Bytes("new main")}, {"Data\\Lang\\extra.ini", Bytes("added")}}));
     std::vector<std::uint8_t> read;
     ASSERT_TRUE(pack.ReadFile("Data\\Lang\\main.ini", read));
     EXPECT_EQ(read, Bytes("new main"));
     ASSERT_TRUE(pack.ReadFile("Data\\Lang\\main_val.ini", read));
     EXPECT_EQ(read, Bytes("old val"));
-    EXPECT_FALSE(pack.FileExists("Data\\Lang\\unknown.ini"));
+    ASSERT_TRUE(pack.ReadFile("data/lang/extra.ini", read));
+    EXPECT_EQ(read, Bytes("added"));
+    EXPECT_EQ(pack.Records().RecordKey(2), "Data/Lang/extra.ini");
 
     platform::ResourcePack reopened;
     ASSERT_TRUE(reopened.Open(file));

@@ -41,9 +41,8 @@ TEST(Startup, RunsHeadlessThroughTheStartTimerAndShutsDownInOrder) {
 
     game.Shutdown();
     const auto lines = game.LogLines();
-    const std::vector<std::string> order = {"Unpacking tdata.asd", "Initializing device...",
-                                            "Loading main res...", "Generate render target...",
-                                            "Finalizing Device..."};
+    const std::vector<std::string> order = {"Initializing device...", "Loading main res...",
+                                            "Generate render target...", "Finalizing Device..."};
     int previous = -1;
     for (const auto& line : order) {
         const int at = Position(lines, line);

@@ -2,12 +2,14 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "shell/IniUnit.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace testing_support {
 
@@ -32,6 +34,9 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::Start() {
+    const std::string gameIni = (dataFolder_.Path() / "game.ini").string();
+    for (const auto& [key, value] : Options) WriteIniString(gameIni, "OPTIONS", key, value);
+    ClearIniCache();
     form_->FormCreate();
 }
 
@@ -147,8 +152,15 @@ std::filesystem::path GameHarness::Snapshot(const std::string& name) {
 }
 
 std::vector<std::string> GameHarness::LogLines() {
+    std::vector<std::string> lines;
+    std::ifstream file(dataFolder_.Path() / "Kelvaro.log", std::ios::binary);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     std::lock_guard lock(logMutex_);
-    return log_;
+    lines.insert(lines.end(), log_.begin(), log_.end());
+    return lines;
 }
 
 bool GameHarness::Logged(const std::string& line) {
