@@ -74,9 +74,27 @@ TEST(GeneratedSet, ShellPicturesHaveTheSizesTheGameDrawsThemAt) {
     for (const auto& c : cases) {
         Picture p;
         ASSERT_TRUE(ReadPicture(c.archive, c.key, p)) << c.key;
+        EXPECT_TRUE(p.At(0, 0, 0) == 0 || p.At(0, 0, 0) >> 24 == 255) << c.key;
         EXPECT_EQ(p.header.patternWidth, c.width) << c.key;
         EXPECT_EQ(p.header.patternHeight, c.height) << c.key;
         EXPECT_EQ(p.header.patternCount, c.patterns) << c.key;
+    }
+    // Emitter masks hold only opaque black pixels and exactly transparent ones, all on the tile's face.
+    for (const char* key : {"/mahjong_ActivateFx_maskfx01", "/mahjong_killeddicefx_maskfx01"}) {
+        Picture p;
+        ASSERT_TRUE(ReadPicture(kObjectsArchive, key, p)) << key;
+        ASSERT_EQ(p.header.patternWidth, kTilePattern);
+        int emitters = 0;
+        for (int y = 0; y < kTilePattern; ++y)
+            for (int x = 0; x < kTilePattern; ++x) {
+                const std::uint32_t c = p.At(0, x, y);
+                ASSERT_TRUE(c == 0 || c == 0xFF000000u) << key << " " << x << "," << y;
+                if (c == 0) continue;
+                ++emitters;
+                EXPECT_TRUE(x >= kTileFaceX && x < kTileFaceX + kTileFaceW && y < kTileFaceH) << key;
+            }
+        EXPECT_GT(emitters, 40) << key;
+        EXPECT_LT(emitters, 400) << key;
     }
     // The one-pixel pictures are opaque black (the fader and the letterbox bars rely on it).
     for (const char* key : {"/CursorPoint", "/BlackPixel"}) {

@@ -369,6 +369,38 @@ KELVARO_DATAGEN_PICTURE(DiceShadow, kObjectsArchive, "/diceshadow", 48, 58, 1) {
     cairo_new_path(canvas.Cr());
 }
 
+// Emitter masks in the tile pattern's pixels (opaque black pixels are the emitters, the rest exactly 0):
+// the activation sparkle runs along the face's rim, the explosion of a removed tile fills the face.
+KELVARO_DATAGEN_PICTURE(TileActivateMask, kObjectsArchive, "/mahjong_ActivateFx_maskfx01", kTilePattern,
+                        kTilePattern, 1) {
+    cairo_t* cr = canvas.Cr();
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetSource(cr, {0, 0, 0, 1});
+    const int x0 = static_cast<int>(kTileFaceX) + 2, x1 = static_cast<int>(kTileFaceX + kTileFaceW) - 3;
+    const int y0 = 2, y1 = static_cast<int>(kTileFaceH) - 3;
+    for (int x = x0; x <= x1; x += 4) {
+        cairo_rectangle(cr, x, y0, 1, 1);
+        cairo_rectangle(cr, x, y1, 1, 1);
+    }
+    for (int y = y0 + 4; y < y1; y += 4) {
+        cairo_rectangle(cr, x0, y, 1, 1);
+        cairo_rectangle(cr, x1, y, 1, 1);
+    }
+    cairo_fill(cr);
+}
+
+KELVARO_DATAGEN_PICTURE(TileExplosionMask, kObjectsArchive, "/mahjong_killeddicefx_maskfx01", kTilePattern,
+                        kTilePattern, 1) {
+    cairo_t* cr = canvas.Cr();
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetSource(cr, {0, 0, 0, 1});
+    for (int y = 6; y < kTileFaceH - 4; y += 9)
+        for (int x = static_cast<int>(kTileFaceX) + 4 + (y / 9 % 2) * 4; x < kTileFaceX + kTileFaceW - 4;
+             x += 9)
+            cairo_rectangle(cr, x, y, 1, 1);
+    cairo_fill(cr);
+}
+
 // One producer per face set, so the six sets render side by side.
 template <int Set> void RenderTileSet(Context& context) {
     const auto folder = TilesetFolder();
