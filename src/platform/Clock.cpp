@@ -7,8 +7,7 @@
 
 namespace platform {
 
-RealClock::RealClock()
-    : origin_(SDL_GetPerformanceCounter()), frequency_(SDL_GetPerformanceFrequency()) {
+RealClock::RealClock() : origin_(SDL_GetPerformanceCounter()), frequency_(SDL_GetPerformanceFrequency()) {
     if (frequency_ == 0) frequency_ = 1000;
 }
 
@@ -28,7 +27,9 @@ void RealClock::Sleep(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::uint64_t RealClock::Counter() { return SDL_GetPerformanceCounter(); }
+std::uint64_t RealClock::Counter() {
+    return SDL_GetPerformanceCounter();
+}
 
 namespace {
 Clock* g_override = nullptr;
@@ -39,6 +40,8 @@ Clock& CurrentClock() {
     return g_override ? *g_override : real;
 }
 
-void SetClock(Clock* clock) { g_override = clock; }
+void SetClock(Clock* clock) {
+    g_override = clock;
+}
 
 } // namespace platform

@@ -14,7 +14,9 @@ constexpr Color MakeColor(int r, int g, int b, int a) {
     return (static_cast<Color>(a & 255) << 24) | (static_cast<Color>(b & 255) << 16) |
            (static_cast<Color>(g & 255) << 8) | static_cast<Color>(r & 255);
 }
-constexpr ColorSet Uniform(Color c) { return {c, c, c, c}; }
+constexpr ColorSet Uniform(Color c) {
+    return {c, c, c, c};
+}
 
 constexpr Color kOpaqueBlack = 0xFF000000u;
 constexpr Color kOpaqueWhite = 0xFFFFFFFFu;

@@ -46,6 +46,9 @@ public:
     bool Initialize();
     void Finalize();
     bool Reset();
+    // The reset alone, with the current parameters and no notices (the game's present routine sends
+    // its own lost and restored notices around it).
+    bool ResetParameters();
     bool Initialized() const { return initialized_; }
     // Clears the back buffer, begins the scene, calls OnRender, ends it.
     void Render(Color clearColor, bool clear);
@@ -84,7 +87,8 @@ private:
 // their meaning.
 class RenderTargets {
 public:
-    explicit RenderTargets(Device& device) : device_(device) {}
+    explicit RenderTargets(Device& device);
+    ~RenderTargets();
     bool Add(int count, int width, int height);
     GpuTexture* Item(int index) const;
     int Count() const { return static_cast<int>(targets_.size()); }

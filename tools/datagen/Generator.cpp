@@ -1,5 +1,8 @@
 #include "Generator.h"
 
+#include "platform/Archive.h"
+#include "platform/Image.h"
+
 #include <fstream>
 #include <iostream>
 
@@ -20,6 +23,17 @@ void Context::AddRecord(const std::string& archivePath, const std::string& key, 
     archives_[archivePath][key] = ArchiveRecord{kind, std::move(bytes)};
 }
 
+void Context::AddImage(const std::string& archivePath, const std::string& key, int patternWidth,
+                       int patternHeight, int patternCount, std::span<const std::uint8_t> bgraPatterns) {
+    AddRecord(archivePath, key, platform::kRecordImage,
+              platform::BuildImageRecord(patternWidth, patternHeight, patternCount, bgraPatterns));
+}
+
+void Context::DeclareArchive(const std::string& archivePath) {
+    std::lock_guard lock(mutex_);
+    archives_[archivePath];
+}
+
 std::vector<Producer>& ProducerList() {
     static std::vector<Producer> producers;
     return producers;
@@ -30,7 +44,9 @@ int RegisterProducer(const char* name, ProducerFn run) {
     return static_cast<int>(ProducerList().size());
 }
 
-const std::vector<Producer>& Producers() { return ProducerList(); }
+const std::vector<Producer>& Producers() {
+    return ProducerList();
+}
 
 namespace {
 bool WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -57,7 +73,19 @@ bool WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t>
 bool WriteOutput(const Context& context) {
     bool ok = true;
     for (const auto& [path, bytes] : context.Files()) ok = WriteWhole(context.Out() / path, bytes) && ok;
-    // Archives are written by the archive writer once it is in place (see Archives.cpp).
+    for (const auto& [path, records] : context.Archives()) {
+        // The resource pack ("tdata.asd") and the ".dan" archives share one container; only the magic
+        // differs. Records go in key order, so the bytes are the same on every run.
+        const bool pack = std::filesystem::path(path).extension() == ".asd";
+        std::vector<platform::ArchiveEntry> entries;
+        entries.reserve(records.size());
+        for (const auto& [key, record] : records) entries.push_back({key, record.kind, record.bytes});
+        if (!platform::WriteArchive(context.Out() / path,
+                                    pack ? platform::kPackMagic : platform::kArchiveMagic, entries)) {
+            std::cerr << "kelvaro-datagen: cannot write archive " << path << "\n";
+            ok = false;
+        }
+    }
     return ok;
 }
 

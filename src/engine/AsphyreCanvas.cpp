@@ -1,0 +1,104 @@
+#include "engine/AsphyreCanvas.h"
+
+#include "engine/EngineMath.h"
+#include "platform/Image.h"
+
+#include <cmath>
+
+using platform::Point2f;
+
+namespace {
+
+platform::Quad RectQuad(double left, double top, double width, double height) {
+    const auto l = static_cast<float>(left), t = static_cast<float>(top);
+    const auto r = static_cast<float>(left + width), b = static_cast<float>(top + height);
+    return {Point2f{l, t}, Point2f{r, t}, Point2f{r, b}, Point2f{l, b}};
+}
+
+platform::PatternRect WholePattern(int pattern, bool mirror, bool flip) {
+    platform::PatternRect rect;
+    rect.pattern = pattern;
+    rect.mirror = mirror;
+    rect.flip = flip;
+    return rect;
+}
+
+// The pattern rectangle's corners about its centre, scaled per axis, rotated, then moved to (cx, cy).
+platform::Quad RotatedQuad(double cx, double cy, double width, double height, double kx, double ky,
+                           double angle) {
+    const double hw = width / 2.0, hh = height / 2.0;
+    const double corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    const double c = std::cos(angle), s = std::sin(angle);
+    platform::Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        const double px = corners[i][0] * kx, py = corners[i][1] * ky;
+        quad[i] = Point2f{static_cast<float>(cx + px * c - py * s), static_cast<float>(cy + px * s + py * c)};
+    }
+    return quad;
+}
+
+} // namespace
+
+bool CanDrawPattern(const platform::Image* image, int pattern) {
+    return image != nullptr && pattern >= 0 && pattern < image->PatternCount();
+}
+
+void TAsphyreCanvas::DrawScaled(platform::Image* image, double x, double y, int pattern, double scaleX,
+                                double scaleY, int centre, platform::Color colour, bool mirror, bool flip,
+                                int blend) {
+    DrawScaledColors(image, x, y, pattern, scaleX, scaleY, centre, platform::Uniform(colour), mirror, flip,
+                     blend);
+}
+
+void TAsphyreCanvas::DrawScaledColors(platform::Image* image, double x, double y, int pattern, double scaleX,
+                                      double scaleY, int centre, const platform::ColorSet& colours,
+                                      bool mirror, bool flip, int blend) {
+    if ((centre != 0 && centre != 1) || !CanDrawPattern(image, pattern)) return;
+    const double sx = SX(), sy = SY();
+    const double patternW = image->PatternWidth() * sx, patternH = image->PatternHeight() * sy;
+    double left = x * sx, top = y * sy;
+    // The size is whole device pixels; the position is not rounded.
+    const double width = RoundToEven(image->PatternWidth() * scaleX * sx);
+    const double height = RoundToEven(image->PatternHeight() * scaleY * sy);
+    if (centre == 1 && (scaleX != 1.0 || scaleY != 1.0)) {
+        left += (patternW - width) / 2.0;
+        top += (patternH - height) / 2.0;
+    }
+    TexMap(image, RectQuad(left, top, width, height), colours, WholePattern(pattern, mirror, flip), blend);
+}
+
+void TAsphyreCanvas::DrawRotated(platform::Image* image, double x, double y, int pattern, double angle,
+                                 double scaleX, double scaleY, platform::Color colour, bool mirror, bool flip,
+                                 int blend) {
+    if (!CanDrawPattern(image, pattern)) return;
+    const double sx = SX(), sy = SY();
+    TexMap(image,
+           RotatedQuad(x * sx, y * sy, image->PatternWidth(), image->PatternHeight(), scaleX * sx,
+                       scaleY * sy, angle),
+           platform::Uniform(colour), WholePattern(pattern, mirror, flip), blend);
+}
+
+void TAsphyreCanvas::DrawQuad(platform::Image* image, const TPoint4& points, int pattern,
+                              const platform::ColorSet& colours, bool mirror, bool flip, int blend) {
+    if (!CanDrawPattern(image, pattern)) return;
+    const double sx = SX(), sy = SY();
+    platform::Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = Point2f{static_cast<float>(points[i].x * sx), static_cast<float>(points[i].y * sy)};
+    }
+    TexMap(image, quad, colours, WholePattern(pattern, mirror, flip), blend);
+}
+
+void TAsphyreCanvas::DrawImageRotated(platform::Image* image, double x, double y, int pattern, double angle,
+                                      double scale, platform::Color colour, int blend) {
+    if (!CanDrawPattern(image, pattern)) return;
+    TexMap(image, RotatedQuad(x, y, image->PatternWidth(), image->PatternHeight(), scale, scale, angle),
+           platform::Uniform(colour), WholePattern(pattern, false, false), blend);
+}
+
+void TAsphyreCanvas::DrawRegion(platform::Image* image, double left, double top, double width, double height,
+                                const platform::PatternRect& region, const platform::ColorSet& colours,
+                                int blend) {
+    if (!CanDrawPattern(image, region.pattern)) return;
+    TexMap(image, RectQuad(left, top, width, height), colours, region, blend);
+}

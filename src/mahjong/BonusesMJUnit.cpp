@@ -1,0 +1,5 @@
+#include "mahjong/BonusesMJUnit.h"
+
+void DrawBonusFx() {}
+void DrawArmedBonus() {}
+void TickBonusTimers() {}

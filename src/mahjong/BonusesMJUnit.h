@@ -1,0 +1,6 @@
+#pragma once
+// Bonuses, bonus slots and the undo history.
+
+void DrawBonusFx();
+void DrawArmedBonus();
+void TickBonusTimers();

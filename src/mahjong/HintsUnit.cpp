@@ -1,0 +1,5 @@
+#include "mahjong/HintsUnit.h"
+
+void TickIdleHint() {}
+void DrawHints() {}
+void DrawTooltipHint() {}

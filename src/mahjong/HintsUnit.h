@@ -1,0 +1,6 @@
+#pragma once
+// Hints: the idle hint and the help pointers.
+
+void TickIdleHint();
+void DrawHints();
+void DrawTooltipHint();

@@ -1,0 +1,6 @@
+#include "mahjong/InGameMenuUnit.h"
+
+bool InGameMenuOpen() {
+    return false;
+}
+void DrawInGameMenu() {}

@@ -1,0 +1,5 @@
+#include "mahjong/InterFaceUnit.h"
+
+void UpdateMahjongPanel() {}
+void DrawMahjongPanel() {}
+void UpdateSandGlass() {}

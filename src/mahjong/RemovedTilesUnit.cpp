@@ -1,0 +1,4 @@
+#include "mahjong/RemovedTilesUnit.h"
+
+bool GoldFinaleRunning = false;
+void DrawKilledDice() {}

@@ -1,0 +1,5 @@
+#pragma once
+// Removed tiles, scoring and the gold finale.
+
+extern bool GoldFinaleRunning;
+void DrawKilledDice();

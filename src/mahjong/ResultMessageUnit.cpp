@@ -1,0 +1,7 @@
+#include "mahjong/ResultMessageUnit.h"
+
+bool ResultMessageOpen() {
+    return false;
+}
+void UpdateResultMessage() {}
+void DrawResultMessage() {}

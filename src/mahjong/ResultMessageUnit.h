@@ -1,0 +1,6 @@
+#pragma once
+// The level result scroll.
+
+bool ResultMessageOpen();
+void UpdateResultMessage();
+void DrawResultMessage();

@@ -1,0 +1,6 @@
+#include "mahjong/TutorialUnit.h"
+
+int TutorialKind = 0;
+int TutorialStep = -1;
+
+void DrawTutorialDialog() {}

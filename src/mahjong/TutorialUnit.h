@@ -1,0 +1,7 @@
+#pragma once
+// The tutorial dialogs.
+
+// The tutorial being shown (0 none) and its step (-1 none).
+extern int TutorialKind;
+extern int TutorialStep;
+void DrawTutorialDialog();

@@ -1,0 +1,7 @@
+#include "menus/FreeGameResultMessageUnit.h"
+
+bool FreeGameResultOpen() {
+    return false;
+}
+void UpdateFreeGameResult() {}
+void DrawFreeGameResult() {}

@@ -1,0 +1,6 @@
+#pragma once
+// The free-play result scroll.
+
+bool FreeGameResultOpen();
+void UpdateFreeGameResult();
+void DrawFreeGameResult();

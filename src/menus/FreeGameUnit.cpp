@@ -1,0 +1,13 @@
+#include "menus/FreeGameUnit.h"
+
+int FreeGameWinState = 0;
+
+bool FreeGameClockRunning() {
+    return false;
+}
+void UpdateFreeGameWin() {}
+void UpdateRiver() {}
+void DecayRiverSpeed() {}
+void DrawFreeGameKilledDice() {}
+void DrawFreeGamePanel() {}
+void HideFreeGameTileFaces(bool) {}

@@ -1,0 +1,6 @@
+#include "menus/FreeGame_InGameMenuUnit.h"
+
+bool FreeGameInGameMenuOpen() {
+    return false;
+}
+void DrawFreeGameInGameMenu() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The free-play in-game menu.
+
+bool FreeGameInGameMenuOpen();
+void DrawFreeGameInGameMenu();

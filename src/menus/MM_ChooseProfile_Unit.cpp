@@ -1,0 +1,10 @@
+#include "menus/MM_ChooseProfile_Unit.h"
+
+int ChooseProfilePanelState() {
+    return -1;
+}
+int ChooseContinuePanelState() {
+    return -1;
+}
+void DrawChooseProfile() {}
+void DrawChooseContinue() {}

@@ -1,0 +1,4 @@
+#include "menus/MM_Credits_Unit.h"
+
+void UpdateCredits() {}
+void DrawCredits() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The credits.
+
+void UpdateCredits();
+void DrawCredits();

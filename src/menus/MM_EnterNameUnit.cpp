@@ -1,0 +1,3 @@
+#include "menus/MM_EnterNameUnit.h"
+
+void DrawEnterName() {}

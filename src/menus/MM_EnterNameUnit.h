@@ -1,0 +1,4 @@
+#pragma once
+// The name entry.
+
+void DrawEnterName();

@@ -1,0 +1,10 @@
+#include "menus/MainMenuUnit.h"
+
+void UpdateMainMenu() {}
+void DrawMainMenu() {}
+void DrawMainMenuTexts() {}
+void CreateGameLogo() {}
+int GameLogoState() {
+    return -1;
+}
+void DrawGameLogo() {}

@@ -1,0 +1,9 @@
+#include "shell/LoadingUnit.h"
+
+int LoadingProgressPercent = 0;
+
+void BuildLoadingScreen() {}
+void PrecacheOrLoadArchives() {}
+void DrawLoadingPercent(int percent) {
+    (void)percent;
+}

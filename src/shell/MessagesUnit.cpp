@@ -1,0 +1,11 @@
+#include "shell/MessagesUnit.h"
+
+bool MessageScrollOpen() {
+    return false;
+}
+void UpdateMessageScroll() {}
+void DrawMessageScroll() {}
+void DrawNoticeText() {}
+bool MessageScrollIdleWith(int) {
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "town/AwardsUnit.h"
+
+void EvaluateAwards() {}
+void DrawAwards() {}
+void DrawNewAwardPopups() {}

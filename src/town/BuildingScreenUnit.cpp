@@ -1,0 +1,13 @@
+#include "town/BuildingScreenUnit.h"
+
+bool BuildingScreenTransitionRunning() {
+    return false;
+}
+void UpdateBuildingScreenTransition() {}
+bool UpgradeBuildingRunning() {
+    return false;
+}
+void UpdateUpgradeBuilding() {}
+void DrawUpgradeBuildingFx() {}
+void DrawBuildingScreen() {}
+void DrawTransformScroll() {}

@@ -1,0 +1,7 @@
+#include "town/BuildingScreen_BigScrollUnit.h"
+
+bool BigScrollOpen() {
+    return false;
+}
+void UpdateBigScroll() {}
+void DrawBigScroll() {}

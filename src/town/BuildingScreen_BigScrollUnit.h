@@ -1,0 +1,6 @@
+#pragma once
+// The big scroll and the level preview.
+
+bool BigScrollOpen();
+void UpdateBigScroll();
+void DrawBigScroll();

@@ -1,0 +1,3 @@
+#include "town/LevelThemeUnit.h"
+
+void DrawLevelThemeShade() {}

@@ -1,0 +1,4 @@
+#pragma once
+// A location's animated scenery.
+
+void DrawLevelThemeShade();

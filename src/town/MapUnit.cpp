@@ -1,0 +1,4 @@
+#include "town/MapUnit.h"
+
+void UpdateMap() {}
+void DrawMap() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The map of the locations.
+
+void UpdateMap();
+void DrawMap();

@@ -1,0 +1,4 @@
+#include "town/ShopUnit.h"
+
+void UpdateShopParticles() {}
+void DrawShop() {}

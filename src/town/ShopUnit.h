@@ -1,0 +1,5 @@
+#pragma once
+// The bonus gallery.
+
+void UpdateShopParticles();
+void DrawShop();

@@ -1,0 +1,4 @@
+#include "town/StoryLineUnit.h"
+
+void UpdateStoryLine() {}
+void DrawStoryLine() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The story line.
+
+void UpdateStoryLine();
+void DrawStoryLine();

@@ -1,0 +1,52 @@
+#include "shell/ChangeScenesUnit.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using testing_support::GameHarness;
+
+namespace {
+
+// The position of a line in the log, or -1.
+int Position(const std::vector<std::string>& lines, const std::string& line) {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+}
+
+} // namespace
+
+TEST(Startup, RunsHeadlessThroughTheStartTimerAndShutsDownInOrder) {
+    GameHarness game;
+    game.Start();
+    ASSERT_FALSE(game.Form().Closing());
+    EXPECT_FALSE(StartupDone);
+
+    // Before the start timer's second tick the frame timer is off: nothing is drawn or updated.
+    game.Seconds(1.5);
+    EXPECT_FALSE(StartupDone);
+    EXPECT_EQ(CurrentScene, 4);
+
+    game.Seconds(1.0);
+    EXPECT_TRUE(StartupDone);
+    EXPECT_EQ(game.Form().Timer1Ticks(), 2);
+    EXPECT_TRUE(game.Form().Timer.Enabled);
+    EXPECT_EQ(CurrentScene, 5);
+
+    game.Seconds(2.0);
+    EXPECT_EQ(game.Form().Timer1Ticks(), 2); // the start timer acts once and stops
+    const auto snapshot = game.Snapshot("startup");
+    EXPECT_FALSE(snapshot.empty());
+
+    game.Shutdown();
+    const auto lines = game.LogLines();
+    const std::vector<std::string> order = {"Initializing device...", "Loading main res...",
+                                            "Generate render target...", "Finalizing Device..."};
+    int previous = -1;
+    for (const auto& line : order) {
+        const int at = Position(lines, line);
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
+}
