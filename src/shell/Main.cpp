@@ -15,6 +15,7 @@
 #include "menus/MainMenuUnit.h"
 #include "menus/SplashScreenUnit.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Gpu.h"
 #include "platform/Log.h"
@@ -247,6 +248,11 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetY(0);
     }
     MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
+}
+
+void TMainForm::DisplayChanged() {
+    platform::DisplayMode mode;
+    if (platform::DesktopDisplayMode(mode)) DesktopSizeChanged(mode.width, mode.height);
 }
 
 void TMainForm::DesktopSizeChanged(int width, int height) {
