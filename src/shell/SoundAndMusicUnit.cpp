@@ -12,13 +12,12 @@
 #include <memory>
 #include <set>
 
-TMusicNilObject* MusicObject = nullptr;
+SpriteRef<TMusicNilObject> MusicObject;
 std::string CurrentMusicName;
 TSavedSounds SavedSounds;
 
 namespace {
 
-std::unique_ptr<TMusicNilObject> musicObjectStore;
 constexpr int kStartupScene = 4;
 
 std::string Lower(std::string s) {
@@ -253,7 +252,7 @@ void TMusicNilObject::StartFadeOut(const std::string& name, double speed, double
 }
 
 void TMusicNilObject::FinishFadeOuts() {
-    if (Dead || soundlinks::CurrentSceneCode() == kStartupScene) return;
+    if (Dead() || soundlinks::CurrentSceneCode() == kStartupScene) return;
     for (auto& s : Sounds) {
         if (!s.FadingOut) continue;
         s.FadeOutLevel = 0;
@@ -263,9 +262,22 @@ void TMusicNilObject::FinishFadeOuts() {
     }
 }
 
-void TMusicNilObject::DoMove(double) {
-    if (Dead || soundlinks::SoundOff() || !SoundSystem) return;
-    const double t = soundlinks::FrameTimeStep();
+TMusicNilObject::TMusicNilObject(TSpriteEngine* engine) : TSprite(engine) {
+    SetImageName("/CursorPoint");
+    X = 0;
+    Y = 0;
+    SetZ(0);
+    ScaleX = 0;
+    ScaleY = 0;
+    SetAlpha(0);
+    Visible = false;
+    DrawnApart = true;
+}
+
+void TMusicNilObject::DoMove(double argument) {
+    TSprite::DoMove(argument);
+    if (Dead() || soundlinks::SoundOff() || !SoundSystem) return;
+    const double t = soundlinks::TimeStep();
     if (SoundSystem->Count > 0) {
         KeepAliveTime += t * 0.5;
         if (KeepAliveTime >= 5.0) {
@@ -338,11 +350,11 @@ bool InitializeSoundDevice() {
 }
 
 std::filesystem::path PrebuiltSoundCachePath() {
-    return soundlinks::ExeFolder() / "Data" / "Sound" / "Snd.tor";
+    return soundlinks::GamePath("Data\\Sound\\Snd.tor");
 }
 
 std::filesystem::path SoundCachePath() {
-    return soundlinks::DataFolder() / "Data" / "Snd.tor";
+    return soundlinks::DataPath("Data\\Snd.tor");
 }
 
 void LoadMusicAndSounds() {
@@ -428,17 +440,13 @@ void LoadSoundCache(bool retry) {
 }
 
 void CreateMusicObject() {
-    musicObjectStore = std::make_unique<TMusicNilObject>();
-    MusicObject = musicObjectStore.get();
+    if (MusicObject) MusicObject->Kill();
+    auto* object = new TMusicNilObject(MusicSpriteEngine);
+    MusicObject = object;
     const int count = SoundSystem ? SoundSystem->Count : 0;
     for (int i = 0; i < count; ++i) {
         TSoundInfo info;
         info.Name = SoundSystem->GetSoundName(i);
-        MusicObject->Sounds.push_back(std::move(info));
+        object->Sounds.push_back(std::move(info));
     }
-}
-
-void FreeMusicObject() {
-    MusicObject = nullptr;
-    musicObjectStore.reset();
 }

@@ -3,6 +3,7 @@
 // cross-fades (ChangeMusic and the music object), and the loading of music and the sound-effect cache.
 // Effect names are matched without regard to letter case, music names with it. While the option
 // `SoundOff` is set nothing here does anything.
+#include "engine/AsphyreSprite.h"
 #include "shell/BassSoundSystem.h"
 #include "shell/SoundNames.h"
 
@@ -28,15 +29,17 @@ struct TSoundInfo {
 };
 using FSoundsArray = std::vector<TSoundInfo>;
 
-// The music's fader: one TSoundInfo per loaded track (same order as SoundSystem), moved every update step.
-class TMusicNilObject {
+// The music's fader: an invisible sprite alone in `MusicSpriteEngine`, with one TSoundInfo per loaded
+// track (in the order of SoundSystem's list), moved every update step.
+class TMusicNilObject : public TSprite {
 public:
+    explicit TMusicNilObject(TSpriteEngine* engine);
+
     FSoundsArray Sounds;
     double KeepAliveTime = 0;
-    bool Dead = false;
 
     // Once per update step: the keep-alive and the running fades.
-    void DoMove(double argument);
+    void DoMove(double argument) override;
 
     void Play(const std::string& name, int level, bool looped, int pan);
     void Stop(const std::string& name);
@@ -59,7 +62,7 @@ struct TSavedSound {
 };
 using TSavedSounds = std::vector<TSavedSound>;
 
-extern TMusicNilObject* MusicObject;
+extern SpriteRef<TMusicNilObject> MusicObject;
 extern std::string CurrentMusicName;
 extern TSavedSounds SavedSounds;
 
@@ -94,9 +97,8 @@ void LoadSoundCache(bool retry);
 // Decodes every Ogg record of the archive into an effect item and saves the collection as the cache.
 // True when every record converted and the cache was written whole.
 bool ConvertSoundsToWaves(TSoundArchive& archive);
+// Creates `MusicObject` in `MusicSpriteEngine` (the engine frees it).
 void CreateMusicObject();
-// The music object's end (with its engine, at shut-down).
-void FreeMusicObject();
 
 // The effect cache's two places: the prebuilt one beside the executable, the built one in the data folder.
 std::filesystem::path PrebuiltSoundCachePath();

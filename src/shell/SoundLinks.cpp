@@ -1,6 +1,40 @@
 #include "shell/SoundLinks.h"
 
-#include <cstdio>
+#include "engine/AsphyreSprite.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "shell/ChangeScenesUnit.h"
+#include "shell/IniUnit.h"
+#include "shell/LogUnit.h"
+#include "shell/Main.h"
+#include "shell/OptionsUnit.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+bool TArchiveSoundSource::Open() {
+    if (archive_.IsOpen()) return true;
+    if (readOnly_) archive_.OpenMode = platform::opReadOnly;
+    return archive_.UpdateOnce();
+}
+
+int TArchiveSoundSource::RecordCount() {
+    return archive_.IsOpen() ? archive_.RecordCount() : 0;
+}
+
+std::string TArchiveSoundSource::RecordKey(int index) {
+    if (index < 0 || index >= RecordCount()) return {};
+    return archive_.RecordKey(index);
+}
+
+bool TArchiveSoundSource::HasRecord(const std::string& key) {
+    return archive_.IsOpen() && archive_.IndexOf(key) >= 0;
+}
+
+bool TArchiveSoundSource::ReadRecord(const std::string& key, std::vector<std::uint8_t>& bytes) {
+    return archive_.IsOpen() && archive_.ReadStream(key, bytes);
+}
 
 std::string TMemorySoundArchive::RecordKey(int index) {
     if (index < 0 || index >= RecordCount()) return {};
@@ -18,65 +52,107 @@ bool TMemorySoundArchive::ReadRecord(const std::string& key, std::vector<std::ui
 
 namespace soundlinks {
 
-TStandIn& StandIn() {
-    static TStandIn state;
-    return state;
+namespace {
+TSoundArchive* musicOverride = nullptr;
+TSoundArchive* soundFxOverride = nullptr;
+// The main form's archives behind the interface, made when first asked for.
+std::unique_ptr<TArchiveSoundSource> musicSource, soundFxSource;
+TMainForm* sourcesForm = nullptr;
+
+void MakeSources() {
+    if (sourcesForm == MainForm && musicSource) return;
+    sourcesForm = MainForm;
+    musicSource.reset();
+    soundFxSource.reset();
+    if (!MainForm) return;
+    musicSource = std::make_unique<TArchiveSoundSource>(MainForm->MusicASDb, false);
+    soundFxSource = std::make_unique<TArchiveSoundSource>(MainForm->SoundFxASDb, true);
+}
+} // namespace
+
+TTrace& Trace() {
+    static TTrace trace;
+    return trace;
 }
 
-void Log(const std::string& text, int) {
-    StandIn().log.push_back(text);
+void Log(const std::string& text, int level) {
+    Trace().log.push_back(text);
+    WriteLog(text, level);
 }
+
 int OptionMusic() {
-    return StandIn().music;
+    return GameOptions.Music;
 }
 int OptionSoundFx() {
-    return StandIn().soundFx;
+    return GameOptions.SoundFx;
 }
 bool OptionSndCache() {
-    return StandIn().sndCache;
+    return GameOptions.SndCache != 0;
 }
 void SetOptionSndCache(bool built) {
-    StandIn().sndCache = built;
+    GameOptions.SndCache = built ? 1 : 0;
 }
 bool SoundOff() {
-    return StandIn().soundOff;
+    return GameOptions.SoundOff != 0;
 }
 void SetSoundOff(bool off) {
-    StandIn().soundOff = off;
+    GameOptions.SoundOff = off ? 1 : 0;
 }
 std::filesystem::path DataFolder() {
-    return StandIn().dataFolder;
+    return GameOptions.DataFolder;
 }
 
 bool WriteGameIniOption(const std::string& key, const std::string& value) {
-    if (!StandIn().iniWritable) return false;
-    StandIn().iniWrites[key] = value;
-    return true;
+    return WriteIniString(GameIniFileName(), "OPTIONS", key, value);
 }
 
-std::filesystem::path ExeFolder() {
-    return StandIn().exeFolder;
+std::filesystem::path GamePath(const std::string& name) {
+    return platform::ResolveGamePath(name);
 }
+std::filesystem::path DataPath(const std::string& name) {
+    return platform::ResolvePathIn(DataFolder(), name);
+}
+
 TSoundArchive* MusicArchive() {
-    return StandIn().musicArchive;
+    if (musicOverride) return musicOverride;
+    MakeSources();
+    return musicSource.get();
 }
+
 TSoundArchive* SoundFxArchive() {
-    return StandIn().soundFxArchive;
+    if (soundFxOverride) return soundFxOverride;
+    MakeSources();
+    return soundFxSource.get();
 }
+
+void SetArchives(TSoundArchive* music, TSoundArchive* soundFx) {
+    musicOverride = music;
+    soundFxOverride = soundFx;
+}
+
+// The loading screen's shared record counter is not kept by the loader yet: the step is counted here.
 void LoadingProgressStep() {
-    ++StandIn().loadingSteps;
+    ++Trace().loadingSteps;
 }
+
 void ShowMessage(const std::string& text) {
-    StandIn().messages.push_back(text);
+    Trace().messages.push_back(text);
+    WriteLog(text, 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
+    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
 }
+
 void RequestClose() {
-    StandIn().closeRequested = true;
+    Trace().closeRequested = true;
+    if (MainForm) MainForm->Close();
 }
+
 int CurrentSceneCode() {
-    return StandIn().scene;
+    return CurrentScene;
 }
-double FrameTimeStep() {
-    return 0.1;
+double TimeStep() {
+    return ::FrameTimeStep;
 }
 
 } // namespace soundlinks

@@ -31,7 +31,7 @@ protected:
 
     // Moves the music object one step and mixes that step's sound.
     StepLevels Step() {
-        MusicObject->DoMove(1.0);
+        MusicSpriteEngine->Move(1.0);
         const auto out = Render(kStepFrames);
         double l = 0, r = 0;
         for (std::size_t i = 0; i < kStepFrames; ++i) {
@@ -71,12 +71,12 @@ TEST_F(Music, LoadsOnlyTheStreamsItCanPlay) {
     EXPECT_FALSE(SoundSystem->IsPlaying(7));
     EXPECT_EQ(SoundSystem->GetPosition(-1), 0u);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(soundlinks::StandIn().loadingSteps, 4); // every record of the archive counts
+    EXPECT_EQ(soundlinks::Trace().loadingSteps, 4); // every record of the archive counts
 }
 
 TEST_F(Music, ACrossFadeMovesBothTracksAlongStraightOppositeRamps) {
     Change("/A.ogg");
-    EXPECT_EQ(soundlinks::StandIn().log.back(), "Mixing music...");
+    EXPECT_EQ(soundlinks::Trace().log.back(), "Mixing music...");
     for (int i = 0; i < 250; ++i) Step();
     ASSERT_EQ(Info("/A.ogg").Volume, 100);
     EXPECT_FALSE(Info("/A.ogg").FadingIn);
@@ -117,9 +117,9 @@ TEST_F(Music, ReturningToAFadedTrackResumesWhereItStopped) {
     EXPECT_EQ(SoundSystem->GetPosition(Handle("/A.ogg")), saved);
 
     // The same track again does nothing, not even the log line.
-    const auto lines = soundlinks::StandIn().log.size();
+    const auto lines = soundlinks::Trace().log.size();
     ChangeMusic(CurrentMusicName, "/A.ogg", true, 4.0, 1.0);
-    EXPECT_EQ(soundlinks::StandIn().log.size(), lines);
+    EXPECT_EQ(soundlinks::Trace().log.size(), lines);
     ChangeMusic(CurrentMusicName, "/nope.ogg", true, 4.0, 1.0); // an unknown track: nothing plays
     EXPECT_EQ(CurrentMusicName, "/nope.ogg");
     EXPECT_TRUE(Info("/A.ogg").FadingOut);
@@ -136,17 +136,17 @@ TEST_F(Music, PauseKeepsThePositionAndTheStartupSceneIsLeftAlone) {
     MusicObject->Resume(CurrentMusicName);
     EXPECT_EQ(SoundSystem->GetPosition(Handle("/A.ogg")), 50 * kStepFrames);
 
-    soundlinks::StandIn().scene = 4;
+    CurrentScene = 4;
     MusicObject->Stop("/A.ogg");
     EXPECT_TRUE(SoundSystem->IsPlaying(Handle("/A.ogg")));
-    soundlinks::StandIn().scene = 5;
+    CurrentScene = 5;
     MusicObject->Stop("/A.ogg");
     EXPECT_FALSE(SoundSystem->IsPlaying(Handle("/A.ogg")));
 }
 
 TEST_F(Music, KeepAliveRestartsAStalledTrackButNotOneStillFading) {
     // Music at 0: the fade-in sits at its target of 0 with its flag set, and the keep-alive leaves it.
-    soundlinks::StandIn().music = 0;
+    GameOptions.Music = 0;
     Change("/A.ogg");
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_TRUE(Info("/A.ogg").FadingIn);
@@ -162,7 +162,7 @@ TEST_F(Music, KeepAliveRestartsAStalledTrackButNotOneStillFading) {
     EXPECT_EQ(Info("/A.ogg").Playing, 0);
 
     // Music at 10 with the fade done: within a hundred steps the keep-alive plays it again from the start.
-    soundlinks::StandIn().music = 10;
+    GameOptions.Music = 10;
     MusicObject->Play("/B.ogg", 10, true, 0);
     Step();
     SoundSystem->Stop(Handle("/B.ogg"));
@@ -183,7 +183,7 @@ TEST_F(Music, VolumeAndPanReachTheChannel) {
     EXPECT_EQ(platform::Audio().MusicVolume(SoundSystem->Sounds[0]->Handle), 80);
     // A music track starts only while the sound is on.
     MusicObject->Stop("/A.ogg");
-    soundlinks::StandIn().soundOff = true;
+    GameOptions.SoundOff = 1;
     ChangeMusic("", "/B.ogg", true, 4.0, 1.0);
     EXPECT_TRUE(CurrentMusicName.empty());
     EXPECT_FALSE(SoundSystem->IsPlaying(Handle("/B.ogg")));

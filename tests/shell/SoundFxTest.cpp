@@ -37,7 +37,7 @@ TEST_F(SoundFx, LevelsMapToHundredthsOfADecibel) {
     EXPECT_FALSE(IsSoundFxPlaying("/ButtonClick.wav"));
     EXPECT_EQ(Item("/ButtonClick.wav").pan, 0);
 
-    soundlinks::StandIn().soundFx = 7;
+    GameOptions.SoundFx = 7;
     PlaySoundFx("/buttonclick.WAV"); // effect names ignore case
     EXPECT_EQ(Item("/ButtonClick.wav").volume, -1200);
 
@@ -47,7 +47,7 @@ TEST_F(SoundFx, LevelsMapToHundredthsOfADecibel) {
         int millibels;
     } factors[] = {{10, 0.8, -800}, {7, 0.8, -1760}, {10, 0.25, -3000}, {3, 1.0, -2800}};
     for (const auto& f : factors) {
-        soundlinks::StandIn().soundFx = f.soundFx;
+        GameOptions.SoundFx = f.soundFx;
         SetSoundFxVolumeFactor("/Loop.wav", f.factor);
         EXPECT_EQ(Item("/Loop.wav").volume, f.millibels) << f.soundFx << " x " << f.factor;
     }
@@ -62,7 +62,7 @@ TEST_F(SoundFx, EffectsOffWithSoundOffOrLevelZeroButMusicAndTheMenuListGoOn) {
     PlaySoundFxLooped("/Loop.wav", true);
     ASSERT_TRUE(IsSoundFxPlaying("/Loop.wav"));
 
-    soundlinks::StandIn().soundFx = 0;
+    GameOptions.SoundFx = 0;
     EXPECT_FALSE(IsSoundFxPlaying("/Loop.wav"));
     PlaySoundFx("/ButtonClick.wav");
     SetSoundFxVolumeFactor("/Loop.wav", 0.8);
@@ -77,8 +77,8 @@ TEST_F(SoundFx, EffectsOffWithSoundOffOrLevelZeroButMusicAndTheMenuListGoOn) {
     EXPECT_TRUE(SavedSounds.empty());
     EXPECT_FALSE(Item("/Loop.wav").playing);
 
-    soundlinks::StandIn().soundFx = 10;
-    soundlinks::StandIn().soundOff = true;
+    GameOptions.SoundFx = 10;
+    GameOptions.SoundOff = 1;
     PlaySoundFx("/ButtonClick.wav");
     EXPECT_FALSE(Item("/ButtonClick.wav").playing);
     SavedSounds.push_back({"/Loop.wav", 0, 0, true});
@@ -143,7 +143,7 @@ TEST_F(SoundFx, LoopFlagChangesStopAndIdlePlaysOnlyWhenIdle) {
 
 TEST_F(SoundFx, AMissingNameIsLoggedOnceAndIgnored) {
     auto count = [] {
-        return std::count(soundlinks::StandIn().log.begin(), soundlinks::StandIn().log.end(),
+        return std::count(soundlinks::Trace().log.begin(), soundlinks::Trace().log.end(),
                           "Wave '/NoSuchSound.wav' not found");
     };
     PlaySoundFx("/NoSuchSound.wav");

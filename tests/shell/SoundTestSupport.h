@@ -3,12 +3,17 @@
 // and the global sound state cleared around each test.
 #include "platform/Audio.h"
 #include "platform/AudioVorbis.h"
+#include "platform/Paths.h"
+#include "shell/ChangeScenesUnit.h"
+#include "shell/IniUnit.h"
+#include "shell/OptionsUnit.h"
 #include "shell/SoundAndMusicUnit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace soundtest {
@@ -34,27 +39,45 @@ protected:
     testing_support::TempDir dir{"kelvaro-sound"};
     TMemorySoundArchive musicArchive;
     TMemorySoundArchive fxArchive;
+    std::unique_ptr<TSpriteEngine> engine;
 
     void SetUp() override {
         Reset();
-        auto& s = soundlinks::StandIn();
-        s = {};
-        s.dataFolder = dir / "appdata";
-        s.exeFolder = dir / "game";
-        s.musicArchive = &musicArchive;
-        s.soundFxArchive = &fxArchive;
+        GameOptions = TGameOptions{};
+        GameOptions.Music = 10;
+        GameOptions.SoundFx = 10;
+        GameOptions.DataFolder = (dir / "appdata").string();
+        std::filesystem::create_directories(dir / "appdata");
+        platform::SetRootOverridesForTests(dir / "game", dir / "appdata");
+        ClearIniCache();
+        CurrentScene = 0;
+        soundlinks::SetArchives(&musicArchive, &fxArchive);
+        soundlinks::Trace() = {};
+        engine = std::make_unique<TSpriteEngine>(nullptr, nullptr);
+        MusicSpriteEngine = engine.get();
     }
     void TearDown() override {
         Reset();
-        soundlinks::StandIn() = {};
+        MusicSpriteEngine = nullptr;
+        engine.reset();
+        soundlinks::SetArchives(nullptr, nullptr);
+        platform::SetRootOverridesForTests({}, {});
+        ClearIniCache();
+        GameOptions = TGameOptions{};
     }
     static void Reset() {
-        FreeMusicObject();
+        if (MusicObject) MusicObject->Kill();
+        MusicObject.Reset();
         SoundSystem.reset();
         platform::Audio().ClearEffects();
         platform::Audio().FreeAllMusic();
         CurrentMusicName.clear();
         SavedSounds.clear();
+    }
+    // The value "game.ini" holds for SndCache ("ini error" when none).
+    static std::string StoredSndCache() {
+        ClearIniCache();
+        return ReadIniString(GameIniFileName(), "OPTIONS", "SndCache");
     }
 
     // Every effect record the fixtures use.

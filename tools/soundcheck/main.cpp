@@ -7,6 +7,9 @@
 
 #include "platform/Audio.h"
 #include "platform/AudioVorbis.h"
+#include "platform/Paths.h"
+#include "shell/ChangeScenesUnit.h"
+#include "shell/OptionsUnit.h"
 #include "shell/SoundAndMusicUnit.h"
 
 #include <chrono>
@@ -39,12 +42,14 @@ int main(int argc, char** argv) {
     effects.records["/ButtonClick.ogg"] = Encode(soundsynth::Effect("/ButtonClick.wav"), 0.3f);
     effects.records["/Dice_Match_match.ogg"] = Encode(soundsynth::Effect("/Dice_Match_match.wav"), 0.3f);
 
-    auto& links = soundlinks::StandIn();
-    links.dataFolder = folder;
-    links.exeFolder = folder;
-    links.musicArchive = &music;
-    links.soundFxArchive = &effects;
-    links.scene = 4;
+    GameOptions.Music = 10;
+    GameOptions.SoundFx = 10;
+    GameOptions.DataFolder = folder.string();
+    platform::SetRootOverridesForTests(folder, folder);
+    soundlinks::SetArchives(&music, &effects);
+    TSpriteEngine engine(nullptr, nullptr);
+    MusicSpriteEngine = &engine;
+    CurrentScene = 4;
 
     if (!InitializeSoundDevice()) {
         std::fprintf(stderr, "kelvaro-soundcheck: no sound device\n");
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
     }
     LoadMusicAndSounds();
     CreateMusicObject();
-    links.scene = 5;
+    CurrentScene = 5;
 
     const int steps = static_cast<int>(seconds * 105);
     const auto start = std::chrono::steady_clock::now();
@@ -61,14 +66,14 @@ int main(int argc, char** argv) {
         if (step == 4 * 105) PlaySoundFx("/ButtonClick.wav");
         if (step == 5 * 105) ChangeMusic(CurrentMusicName, "/tr02_gameplay01.ogg", true, 4.0, 1.0);
         if (step == 8 * 105) PlaySoundFx("/Dice_Match_match.wav");
-        MusicObject->DoMove(1.0);
+        engine.Move(1.0);
         std::this_thread::sleep_until(
             start + std::chrono::microseconds(static_cast<long long>(step + 1) * 1000000 / 105));
     }
-    FreeMusicObject();
     SoundSystem.reset();
     platform::Audio().CloseDevice();
-    for (const auto& line : links.log) std::printf("log: %s\n", line.c_str());
+    MusicSpriteEngine = nullptr;
+    for (const auto& line : soundlinks::Trace().log) std::printf("log: %s\n", line.c_str());
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;
