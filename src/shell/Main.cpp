@@ -17,6 +17,7 @@
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 
 #include <SDL2/SDL.h>
@@ -236,6 +237,7 @@ void TMainForm::LoadAndStartGame() {
     LoadTexts();
     PrecacheOrLoadArchives();
     CreateParticleManagers();
+    PrepareHoteiMaskFx();
     Timer.Enabled = true;
     ListProfiles();
     CreateGameLogo();
