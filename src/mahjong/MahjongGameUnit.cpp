@@ -419,3 +419,5 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     RebuildCompactBoard(board);
     return DealKinds(board);
 }
+
+void SetTilesFaceDown(bool) {}

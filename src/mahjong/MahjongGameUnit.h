@@ -204,3 +204,6 @@ struct TLevelModeHooks {
     void (*prepareResourceKinds)() = nullptr; // the level's resource kinds
 };
 extern TLevelModeHooks LevelModeHooks;
+
+// The pause look: on, every visible tile shows its back; off, the faces come back.
+void SetTilesFaceDown(bool on);

@@ -1,5 +1,7 @@
 #include "menus/FreeGameUnit.h"
 
+int FreeGameWinState = 0;
+
 bool FreeGameClockRunning() {
     return false;
 }
@@ -8,3 +10,4 @@ void UpdateRiver() {}
 void DecayRiverSpeed() {}
 void DrawFreeGameKilledDice() {}
 void DrawFreeGamePanel() {}
+void HideFreeGameTileFaces(bool) {}

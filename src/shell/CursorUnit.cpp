@@ -26,3 +26,4 @@ void FormTextInput(const std::string&) {}
 void FormMouseEnter() {}
 void FormMouseLeave() {}
 void HandlePrintScreenKey() {}
+void ApplyCursorOption() {}

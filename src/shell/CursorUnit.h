@@ -16,6 +16,8 @@ void CursorHitTest(int order);
 // The hover pass of one update step, with each scene's marks cleared before and read after.
 void CursorHoverPass();
 void DrawAnimatedCursor();
+// Cursor option 0: the system arrow, the drawn cursor hidden; 1: the other way round.
+void ApplyCursorOption();
 
 // The main form's input events (back-buffer pixels); the form hands each one here.
 void FormMouseMove(int x, int y);

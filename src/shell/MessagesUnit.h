@@ -2,6 +2,8 @@
 // The scroll message box, its answers and the notice text.
 
 bool MessageScrollOpen();
+// The message box shows this message and stands idle (its state 4).
+bool MessageScrollIdleWith(int messageId);
 void UpdateMessageScroll();
 void DrawMessageScroll();
 void DrawNoticeText();
