@@ -31,6 +31,7 @@
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -384,6 +385,7 @@ void TMainForm::LoadAndStartGame() {
     CreateSpriteEngines();
     CreateLetterboxBars();
     CreateParticleManagers();
+    PrepareHoteiMaskFx();
     Timer.Enabled = true;
     ListProfiles();
     CreateGameLogo();
