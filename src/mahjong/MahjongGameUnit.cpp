@@ -419,3 +419,8 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     RebuildCompactBoard(board);
     return DealKinds(board);
 }
+
+void MahjongGameMode(int) {}
+void HandleDiceCursor(TSprite*) {}
+void CancelSelectionByRightClick() {}
+int DealState = 0;

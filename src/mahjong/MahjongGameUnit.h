@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+class TSprite;
 
 constexpr int MapColumns = 42;                      // columns 1..40 used, 0 and 41 a border of zeros
 constexpr int MapRows = 22;                         // rows 1..20 used, 0 and 21 a border of zeros
@@ -204,3 +205,8 @@ struct TLevelModeHooks {
     void (*prepareResourceKinds)() = nullptr; // the level's resource kinds
 };
 extern TLevelModeHooks LevelModeHooks;
+
+void MahjongGameMode(int kind);
+void HandleDiceCursor(TSprite* sprite);
+void CancelSelectionByRightClick();
+extern int DealState;

@@ -1,9 +1,20 @@
 #pragma once
 // The free-play board and its river.
 
+class TSprite;
+
 bool FreeGameClockRunning();
 void UpdateFreeGameWin();
 void UpdateRiver();
 void DecayRiverSpeed();
 void DrawFreeGameKilledDice();
 void DrawFreeGamePanel();
+
+void FreeGameScene(int kind);
+void HandleFreeGameSprite(TSprite* sprite);
+extern bool SpeedUpButtonHit;
+void CancelRiverPick();
+void MoveRiverPick(double x, double y);
+void StartFreeGameWin();
+extern int FreeGameWinState;
+int FreeGameDealState();

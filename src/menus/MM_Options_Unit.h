@@ -1,7 +1,16 @@
 #pragma once
 // The options screen.
 
+class TSprite;
+
 int OptionsPanelState();
 bool OptionsOpenedFromMainMenu();
 void UpdateOptions();
 void DrawOptions();
+
+void OptionsScene(int kind, int fromScene);
+void HandleOptionsSprite(TSprite* sprite);
+void CloseOptions();
+void SetOptionsPanelFade(double fade);
+extern int OptionsSliderDrag;
+extern int OptionsFromScene;

@@ -6,3 +6,6 @@ bool MessageScrollOpen() {
 void UpdateMessageScroll() {}
 void DrawMessageScroll() {}
 void DrawNoticeText() {}
+
+void CloseMessageScroll() {}
+void MessageButtonClick(TSprite*) {}
