@@ -18,8 +18,11 @@
 #include "menus/MM_Options_Unit.h"
 #include "menus/MainMenuUnit.h"
 #include "menus/SplashScreenUnit.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "shell/ChangeScenesUnit.h"
 #include "shell/FunctionsUnit.h"
+#include "shell/IniUnit.h"
 #include "shell/LogUnit.h"
 #include "shell/Main.h"
 #include "shell/MessagesUnit.h"
@@ -37,6 +40,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 bool TutorialHitPass = false;
 bool ClickFlag = false;
@@ -155,6 +161,25 @@ void EnterNameConfirm() {
     EnterNameEdit.Text.clear();
     EnterNameEdit.Visible = false;
     c.TextInputActive(false);
+}
+
+// Home in localisation mode: the two language files beside the executable go into the pack again and
+// every text is read afresh. A file that is missing keeps its entry.
+bool ReloadLocalizationTexts() {
+    ClearIniCache();
+    bool ok = false;
+    {
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> replacements;
+        for (const char* name : {"main.ini", "main_val.ini"}) {
+            std::vector<std::uint8_t> bytes;
+            if (platform::ReadWholeFile(platform::ExecutableFolder() / name, bytes))
+                replacements.emplace_back(std::string("Data/Lang/") + name, std::move(bytes));
+        }
+        ok = !replacements.empty() && GameResPak.IsOpen() && GameResPak.ReplaceEntries(replacements);
+    }
+    ClearIniCache();
+    LoadTexts();
+    return ok;
 }
 
 void DoCheatKey(SDL_Keycode key) {
@@ -317,8 +342,7 @@ TInputCalls DefaultInputCalls() {
     c.PauseAndMinimize = [] {
         if (MainForm != nullptr) MainForm->AppDeactivate();
     };
-    // The localisation reload of the texts is bound by the text unit when it is linked in.
-    c.ReloadTexts = [] { return false; };
+    c.ReloadTexts = [] { return ReloadLocalizationTexts(); };
     c.ShowTutorialStep = [](int kind, int step) { ShowTutorialStep(kind, step); };
     c.TakeScreenshot = [] { TakeScreenshot(); };
     // The player record's fields are bound by its unit when it is linked in.
