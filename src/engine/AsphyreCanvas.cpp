@@ -58,8 +58,8 @@ void TAsphyreCanvas::DrawScaledColors(platform::Image* image, double x, double y
     const double patternW = image->PatternWidth() * sx, patternH = image->PatternHeight() * sy;
     double left = x * sx, top = y * sy;
     // The size is whole device pixels; the position is not rounded.
-    const double width = RoundHalfEven(image->PatternWidth() * scaleX * sx);
-    const double height = RoundHalfEven(image->PatternHeight() * scaleY * sy);
+    const double width = RoundToEven(image->PatternWidth() * scaleX * sx);
+    const double height = RoundToEven(image->PatternHeight() * scaleY * sy);
     if (centre == 1 && (scaleX != 1.0 || scaleY != 1.0)) {
         left += (patternW - width) / 2.0;
         top += (patternH - height) / 2.0;

@@ -1,7 +1,7 @@
 #include "engine/AsphyreDevices.h"
 
-#include "engine/EngineLog.h"
 #include "platform/Device.h"
+#include "shell/LogUnit.h"
 
 bool DeviceResetDone = true;
 bool DeviceLostFlag = false;
@@ -13,17 +13,17 @@ bool DevicePresent(platform::Device& device) {
     case PresentResult::Ok:
         return true;
     case PresentResult::DeviceNotReset:
-        if (DeviceResetDone) EngineLog("D3DERR_DEVICENOTRESET , starting device reset");
+        if (DeviceResetDone) WriteLog("D3DERR_DEVICENOTRESET , starting device reset", 0);
         DeviceResetDone = false;
         return false;
     case PresentResult::InvalidCall:
-        if (DeviceResetDone) EngineLog("D3DERR_INVALIDCALL , starting device reset");
+        if (DeviceResetDone) WriteLog("D3DERR_INVALIDCALL , starting device reset", 0);
         DeviceResetDone = false;
         return false;
     case PresentResult::DeviceLost:
         // One line and one lost notice per loss, however many frames go into the lost device.
         if (!DeviceLostFlag) {
-            EngineLog("D3DERR_DEVICELOST");
+            WriteLog("D3DERR_DEVICELOST", 0);
             device.Notify(platform::kNoticeLost);
             DeviceLostFlag = true;
         }

@@ -3,8 +3,8 @@
 //
 // The loaders work on any archive with the TASDb calls: UpdateOnce(), RecordCount(), RecordKey(index),
 // RecordType(index) (1 = image), IndexOf(key) and ReadStream(key, bytes).
-#include "engine/EngineLog.h"
 #include "platform/Image.h"
+#include "shell/LogUnit.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ bool LoadFromArchiveWithProgress(platform::ImageList& images, Archive& archive, 
         if (advance) AdvanceLoadingProgress();
         const std::string key = archive.RecordKey(index);
         if (!LoadImageRecord(images, key, archive, 2, 2)) {
-            EngineLog("Image record \"" + key + "\" could not be loaded");
+            WriteLog("Image record \"" + key + "\" could not be loaded", 0);
             return false;
         }
     }

@@ -1,11 +1,12 @@
 #include "engine/AsphyreSprite.h"
 
-#include "engine/EngineLog.h"
 #include "platform/Image.h"
+#include "shell/LogUnit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 
 double FrameTimeStep = 0.1;
 
@@ -28,6 +29,12 @@ bool QuadHoldsPoint(const TPoint4& c, const platform::Point2f& p) {
         return Dot(c[to].x - c[from].x, c[to].y - c[from].y, p.x - c[origin].x, p.y - c[origin].y) >= 0.0;
     };
     return edge(1, 2, 0) && edge(2, 3, 1) && edge(3, 0, 2) && edge(0, 1, 3);
+}
+
+// A sprite that fails in its move fails again every update step: each failure is logged once.
+void LogMoveFailure(const std::string& line) {
+    static std::set<std::string> logged;
+    if (logged.insert(line).second) WriteLog(line, 0);
 }
 
 } // namespace
@@ -421,7 +428,7 @@ TSpriteEngine::TSpriteEngine(TAsphyreCanvas* canvas, platform::ImageList* images
     : Canvas(canvas), Images(images), WindowWidth(1024 - 3 * xOffset), WindowHeight(768 - 3 * yOffset) {}
 
 TSpriteEngine::~TSpriteEngine() {
-    if (busy_ > 0) EngineLog("Sprite engine freed while its sprites are running");
+    if (busy_ > 0) WriteLog("Sprite engine freed while its sprites are running", 0);
     destroying_ = true;
     while (!sprites_.empty()) {
         TSprite* sprite = sprites_.back();
@@ -471,9 +478,9 @@ void TSpriteEngine::Move(double argument) {
         try {
             sprite->DoMove(argument);
         } catch (const std::exception& e) {
-            EngineLog(std::string("Sprite move failed: ") + e.what());
+            LogMoveFailure(std::string("Sprite move failed: ") + e.what());
         } catch (...) {
-            EngineLog("Sprite move failed");
+            LogMoveFailure("Sprite move failed");
         }
     }
 }

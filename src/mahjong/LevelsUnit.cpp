@@ -1,9 +1,10 @@
 #include "mahjong/LevelsUnit.h"
 
+#include "shell/LogUnit.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <iostream>
 
 std::vector<TLocation> LocationsTable;
 int GoldTimeLimit = 1200;
@@ -20,8 +21,8 @@ const char* const IniErrorText = "ini error";
 namespace {
 const std::string LevelsFolder = "Data\\Levels\\";
 
-void LogToStderr(const std::string& line) {
-    std::cerr << line << "\n";
+void LogNotice(const std::string& line) {
+    WriteLog(line, 0);
 }
 
 std::string DefaultReader(const std::string&, const std::string&, const std::string&) {
@@ -55,7 +56,7 @@ bool IsSafeLevelName(const std::string& name) {
 } // namespace
 
 TIniReader LevelIniReader = DefaultReader;
-void (*LevelsLogHook)(const std::string& line) = LogToStderr;
+void (*LevelsLogHook)(const std::string& line) = LogNotice;
 
 std::optional<int> ParseLevelInteger(const std::string& text) {
     std::size_t i = 0;

@@ -62,7 +62,7 @@ int ReadLevelInteger(const TIniReader& read, const std::string& file, const std:
 // Consecutive sections "0", "1", ... whose key "int" holds an integer.
 int CountLevelSections(const TIniReader& read, const std::string& file);
 
-// Notices of bad data (the log once the log unit is wired in).
+// Notices of bad data; the game log unless a test listens.
 extern void (*LevelsLogHook)(const std::string& line);
 
 int CountLocationLevels(const TIniReader& read, const std::string& file, const std::string& section);

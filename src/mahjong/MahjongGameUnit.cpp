@@ -424,3 +424,4 @@ void MahjongGameMode(int) {}
 void HandleDiceCursor(TSprite*) {}
 void CancelSelectionByRightClick() {}
 int DealState = 0;
+void SetTilesFaceDown(bool) {}

@@ -210,3 +210,5 @@ void MahjongGameMode(int kind);
 void HandleDiceCursor(TSprite* sprite);
 void CancelSelectionByRightClick();
 extern int DealState;
+// The pause look: on, every visible tile shows its back; off, the faces come back.
+void SetTilesFaceDown(bool on);

@@ -1,5 +1,7 @@
 #include "menus/FreeGameUnit.h"
 
+int FreeGameWinState = 0;
+
 bool FreeGameClockRunning() {
     return false;
 }
@@ -15,7 +17,7 @@ bool SpeedUpButtonHit = false;
 void CancelRiverPick() {}
 void MoveRiverPick(double, double) {}
 void StartFreeGameWin() {}
-int FreeGameWinState = 0;
 int FreeGameDealState() {
     return 0;
 }
+void HideFreeGameTileFaces(bool) {}

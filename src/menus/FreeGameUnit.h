@@ -16,5 +16,8 @@ extern bool SpeedUpButtonHit;
 void CancelRiverPick();
 void MoveRiverPick(double x, double y);
 void StartFreeGameWin();
-extern int FreeGameWinState;
 int FreeGameDealState();
+// The pause look of the free-play board (scene 24 only).
+void HideFreeGameTileFaces(bool hide);
+// 0 while the board is not yet won.
+extern int FreeGameWinState;

@@ -1,5 +1,7 @@
 #include "menus/MM_Options_Unit.h"
 
+int ResolutionConfirmCountdown = 0;
+
 int OptionsPanelState() {
     return -1;
 }

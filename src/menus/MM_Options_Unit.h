@@ -14,3 +14,5 @@ void CloseOptions();
 void SetOptionsPanelFade(double fade);
 extern int OptionsSliderDrag;
 extern int OptionsFromScene;
+// Seconds left to confirm a new screen mode.
+extern int ResolutionConfirmCountdown;

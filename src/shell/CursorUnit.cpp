@@ -317,9 +317,9 @@ TInputCalls DefaultInputCalls() {
     c.BuildingScreenTransitionRunning = [] { return BuildingScreenTransitionRunning(); };
     c.CancelArmedBonus = [] { return CancelArmedBonus(); };
     c.GameLogoState = [] { return GameLogoState(); };
-    // The message box unit binds the exit question and its idle test when it is linked in.
+    // The message box unit binds the exit question when it is linked in.
     c.ShowExitQuestion = [] {};
-    c.ExitQuestionIdle = [] { return false; };
+    c.ExitQuestionIdle = [] { return MessageScrollIdleWith(1); };
     c.CloseMessageBox = [] {
         if (MessageScrollOpen()) CloseMessageScroll();
     };
@@ -642,6 +642,12 @@ void FormDblClick() {
     if (MouseInputGuarded()) return;
     DoubleClickFlag = true;
     CursorHitTest(0);
+}
+
+void ApplyCursorOption() {
+    const bool drawn = GameOptions.Cursor == 1;
+    if (MainForm != nullptr) MainForm->Window.ShowSystemCursor(!drawn);
+    if (TAnimatedCursorSprite* cursor = AnimatedCursor.Get()) cursor->Visible = drawn;
 }
 
 void FormMouseEnter() {

@@ -66,6 +66,8 @@ void DrawAnimatedCursor();
 // Hands one hit to the handler in charge.
 void DispatchCursorHit(TSprite* sprite);
 void HandleEscapeKey();
+// Cursor option 0: the system arrow, the drawn cursor hidden; 1: the other way round.
+void ApplyCursorOption();
 
 // The main form's input events (back-buffer pixels); the form hands each one here.
 void FormMouseMove(int x, int y);

@@ -20,6 +20,9 @@ namespace {
 
 // The lines of the file named by IniCacheFileName.
 std::vector<std::u16string> g_cacheLines;
+// Set when the copy could not be prepared (a damaged scrambled file): every read of it then fails the
+// same way, with this message, until the cache moves on.
+std::string g_cacheDamage;
 
 // Values longer than this are cut, as the system's ini reader did.
 constexpr std::size_t kMaxValueLength = 2047;
@@ -193,7 +196,13 @@ std::string ReadIniStringFiltered(const std::string& file, const std::string& se
                                   const TIniCopyFilter& filter, std::string* error) {
     // A name written with a leading backslash is read relative to the executable's folder.
     const std::string name = (!file.empty() && file[0] == '\\') ? file.substr(1) : file;
-    if (!IniCacheFileName.empty() && name == IniCacheFileName) return LookUp(g_cacheLines, section, key);
+    if (!IniCacheFileName.empty() && name == IniCacheFileName) {
+        if (!g_cacheDamage.empty()) {
+            if (error && filter) *error = g_cacheDamage;
+            return IniError;
+        }
+        return LookUp(g_cacheLines, section, key);
+    }
 
     std::vector<std::uint8_t> bytes;
     if (!GameFileExists(name) || !ReadGameFile(name, bytes)) {
@@ -202,11 +211,13 @@ std::string ReadIniStringFiltered(const std::string& file, const std::string& se
     }
     IniCacheFileName = name;
     g_cacheLines = platform::SplitLines(platform::DecodeText(bytes));
+    g_cacheDamage.clear();
     if (filter) {
         std::vector<std::u16string> prepared = g_cacheLines;
         std::string message;
         if (!filter(prepared, message)) {
             SaveTempIni(g_cacheLines);
+            g_cacheDamage = message.empty() ? "damaged" : message;
             if (error) *error = message;
             return IniError;
         }
@@ -247,6 +258,7 @@ int CountIniSections(const std::string& file) {
 void ClearIniCache() {
     IniCacheFileName.clear();
     g_cacheLines.clear();
+    g_cacheDamage.clear();
 }
 
 // ---- small conversions ----

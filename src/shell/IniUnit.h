@@ -74,7 +74,8 @@ std::u16string CleanIniValue(std::string_view value);
 
 // ReadIniString with one more step on a cache miss: filter turns the fresh copy into the text the keys
 // are read from (the scrambled reader unscrambles it). When the filter fails, the raw copy stays
-// cached under the name, error receives its message, and "ini error" is returned.
+// cached under the name, error receives its message, and "ini error" is returned; so does every later
+// read of that name while it stays cached (the scrambled reader gets the message again).
 using TIniCopyFilter = std::function<bool(std::vector<std::u16string>& lines, std::string& error)>;
 std::string ReadIniStringFiltered(const std::string& file, const std::string& section, const std::string& key,
                                   const TIniCopyFilter& filter, std::string* error);

@@ -1,8 +1,21 @@
 #include "shell/Main.h"
 
+#include "engine/AsphyreDevices.h"
+#include "engine/AsphyreImages.h"
+#include "engine/AsphyreSprite.h"
+#include "mahjong/BonusesMJUnit.h"
+#include "mahjong/HintsUnit.h"
+#include "mahjong/InGameMenuUnit.h"
+#include "mahjong/MahjongGameUnit.h"
+#include "mahjong/RemovedTilesUnit.h"
+#include "mahjong/TutorialUnit.h"
+#include "menus/FreeGameUnit.h"
+#include "menus/FreeGame_InGameMenuUnit.h"
+#include "menus/MM_Options_Unit.h"
 #include "menus/MainMenuUnit.h"
 #include "menus/SplashScreenUnit.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Gpu.h"
 #include "platform/Log.h"
@@ -12,12 +25,15 @@
 #include "shell/IniUnit.h"
 #include "shell/LoadingUnit.h"
 #include "shell/LogUnit.h"
+#include "shell/MessagesUnit.h"
 #include "shell/OptionsUnit.h"
 #include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/XParticles.h"
+#include "town/AwardsUnit.h"
+#include "town/BuildingScreenUnit.h"
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +49,14 @@ namespace {
 
 bool ArgumentIs(const std::vector<std::string>& args, std::size_t index, const char* value) {
     return index < args.size() && args[index] == value;
+}
+
+std::vector<TSpriteEngine*> AllSpriteEngines() {
+    std::vector<TSpriteEngine*> engines;
+    for (TSpriteEngine* engine : {MainSpriteEngine, ThemeSpriteEngine, OverlaySpriteEngine,
+                                  LoadingSpriteEngine, SplashSpriteEngine, MusicSpriteEngine})
+        if (engine) engines.push_back(engine);
+    return engines;
 }
 
 // A plain message box; with no display (the test harness) it only goes to the log.
@@ -57,6 +81,54 @@ TMainForm::TMainForm(std::vector<std::string> arguments) : arguments_(std::move(
     SecondTimer = &WindowTimers.Add("SecondTimer", 1000, true, [this] { SecondTimerTimer(); });
     stateTimer = &WindowTimers.Add("stateTimer", 100, true, [this] { stateTimerTimer(); });
     Timer_100 = &WindowTimers.Add("Timer_100", 100, true, [this] { Timer_100Timer(); });
+    const std::pair<platform::Archive*, const char*> archives[] = {
+        {&Main_data, "Data\\Graphic\\Main.dan"},
+        {&Particles_data, "Data\\Graphic\\Particles.dan"},
+        {&Loading_data, "Data\\Graphic\\_Data_Load.dan"},
+        {&InterFace_data, "Data\\Graphic\\_Data_IF.dan"},
+        {&BuildingScreen_data, "Data\\Graphic\\_Data_IF_bs.dan"},
+        {&Map1_data, "Data\\Graphic\\_Data_Map1.dan"},
+        {&Map2_data, "Data\\Graphic\\_Data_Map2.dan"},
+        {&Map3_data, "Data\\Graphic\\_Data_Map3.dan"},
+        {&MainMenu_data, "Data\\Graphic\\_Data_MM.dan"},
+        {&Objects_data, "Data\\Graphic\\_Data.dan"},
+        {&Tutorial_data, "Data\\Graphic\\_Tutorial.dan"},
+        {&FreeGame_data, "Data\\Graphic\\_FreeGame.dan"},
+        {&Levels_data, "Data\\Graphic\\_Levels.dan"},
+        {&StoryLine_data, "Data\\Graphic\\_SL.dan"},
+        {&MusicASDb, "Data\\Sound\\MusicData.dan"},
+        {&SoundFxASDb, "Data\\Sound\\SoundData.dan"},
+        {&Levels_data_1, "Data\\Graphic\\_Levels_1.dan"},
+        {&Levels_data_2, "Data\\Graphic\\_Levels_2.dan"},
+        {&Levels_data_3, "Data\\Graphic\\_Levels_3.dan"},
+        {&Levels_data_4, "Data\\Graphic\\_Levels_4.dan"},
+        {&Levels_data_5, "Data\\Graphic\\_Levels_5.dan"},
+        {&Levels_data_6, "Data\\Graphic\\_Levels_6.dan"},
+        {&StoryLine_data_0, "Data\\Graphic\\_SL_0.dan"},
+        {&StoryLine_data_1, "Data\\Graphic\\_SL_1.dan"},
+        {&StoryLine_data_2, "Data\\Graphic\\_SL_2.dan"},
+        {&StoryLine_data_3, "Data\\Graphic\\_SL_3.dan"},
+        {&StoryLine_data_4, "Data\\Graphic\\_SL_4.dan"},
+        {&StoryLine_data_5, "Data\\Graphic\\_SL_5.dan"},
+        {&StoryLine_data_6, "Data\\Graphic\\_SL_6.dan"},
+        {&StoryLine_data_7, "Data\\Graphic\\_SL_7.dan"},
+    };
+    for (const auto& [archive, file] : archives) archive->SetFileName(platform::ResolveGamePath(file));
+
+    ApplyEnginesOffsetX = [](int worldX, int windowLeft, int windowRight) {
+        for (TSpriteEngine* engine : AllSpriteEngines()) {
+            engine->WorldX = static_cast<float>(worldX);
+            engine->WindowLeft = windowLeft;
+            engine->WindowWidth = windowRight;
+        }
+    };
+    ApplyEnginesOffsetY = [](int worldY, int windowTop, int windowBottom) {
+        for (TSpriteEngine* engine : AllSpriteEngines()) {
+            engine->WorldY = static_cast<float>(worldY);
+            engine->WindowTop = windowTop;
+            engine->WindowHeight = windowBottom;
+        }
+    };
     Device.OnInitialize = [this] { return DeviceInitialize(); };
     Device.OnFinalize = [this] { DeviceFinalize(); };
     Device.OnRender = [this] { DeviceRender(); };
@@ -178,6 +250,11 @@ void TMainForm::ApplyScreenMode() {
     MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
+void TMainForm::DisplayChanged() {
+    platform::DisplayMode mode;
+    if (platform::DesktopDisplayMode(mode)) DesktopSizeChanged(mode.width, mode.height);
+}
+
 void TMainForm::DesktopSizeChanged(int width, int height) {
     if (width == DesktopWidth && height == DesktopHeight) return;
     const bool wasLandscape = DesktopWidth >= DesktopHeight, wasPortrait = DesktopWidth <= DesktopHeight;
@@ -193,17 +270,30 @@ void TMainForm::DesktopSizeChanged(int width, int height) {
 
 bool TMainForm::DeviceInitialize() {
     WriteLog("Loading main res...", 0);
-    DeviceInitOk = true;
-    WriteLog("Generate render target...", 0);
-    if (DeviceInitOk) DeviceInitOk = Textures.Add(1, 1024, 1024);
+    WriteLog("Loading main_data...", 0);
+    const bool mainLoaded = LoadFromArchive(Images, Main_data);
+    WriteLog("Loading particles_data...", 0);
+    const bool particlesLoaded = LoadFromArchive(Images, Particles_data);
+    DeviceInitOk = mainLoaded && particlesLoaded;
     if (!DeviceInitOk) {
         WriteLog("Unable to load main res! Closing...", 0);
         Close();
         return false;
     }
+    WriteLog("Generate render target...", 0);
+    DeviceInitOk = Textures.Add(1, 1024, 1024);
+    if (platform::Image* icon = Images.Find("/WindowIcon")) SetWindowIcon(*icon);
     Window.ShowSystemCursor(false);
     Timer1->SetEnabled(true);
-    return true;
+    return DeviceInitOk;
+}
+
+void TMainForm::SetWindowIcon(platform::Image& icon) {
+    const auto bgra = icon.PatternPixels(0);
+    if (bgra.empty()) return;
+    std::vector<std::uint8_t> rgba(bgra.begin(), bgra.end());
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+    Window.SetIcon(rgba.data(), icon.PatternWidth(), icon.PatternHeight());
 }
 
 void TMainForm::DeviceFinalize() {
@@ -211,6 +301,14 @@ void TMainForm::DeviceFinalize() {
     Timer.Enabled = false;
     Textures.Clear();
     Images.Clear();
+    for (TSpriteEngine** engine : {&MainSpriteEngine, &ThemeSpriteEngine, &OverlaySpriteEngine,
+                                   &LoadingSpriteEngine, &SplashSpriteEngine, &MusicSpriteEngine}) {
+        delete *engine;
+        *engine = nullptr;
+    }
+    Main_data.Close();
+    Particles_data.Close();
+    InterFace_data.Close();
 }
 
 void TMainForm::FormDestroy() {
@@ -231,10 +329,61 @@ void TMainForm::Timer1Timer() {
     SplashScene(1);
 }
 
+void TMainForm::CreateSpriteEngines() {
+    for (TSpriteEngine** engine :
+         {&MainSpriteEngine, &ThemeSpriteEngine, &OverlaySpriteEngine, &MusicSpriteEngine}) {
+        delete *engine;
+        *engine = new TSpriteEngine(&MyCanvas, &Images, CurrentXOffset(), CurrentYOffset());
+        (*engine)->WorldX = static_cast<float>(CurrentXOffset());
+        (*engine)->WorldY = static_cast<float>(CurrentYOffset());
+    }
+}
+
+void TMainForm::CreateLetterboxBars() {
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new TSprite(OverlaySpriteEngine);
+        bar->SetImageName("/BlackPixel");
+        bar->DrawnApart = true;
+        bar->SetX(i == 0 ? 0.0f : 1024.0f);
+        bar->SetY(0.0f);
+        bar->ScaleX = 0.0f;
+        bar->ScaleY = 768.0f;
+        LetterboxBars[i] = bar;
+    }
+}
+
+void TMainForm::DrawLetterboxBars() {
+    const int mode = ScreenModeIndex(GameOptions.Resolution) + 1;
+    TSprite* first = LetterboxBars[0].Get();
+    TSprite* second = LetterboxBars[1].Get();
+    if (mode < 4 || !first || !second) return;
+    const float xOffset = static_cast<float>(CurrentXOffset()),
+                yOffset = static_cast<float>(CurrentYOffset());
+    if (DesktopFitKind == 1) {
+        first->ScaleX = xOffset;
+        first->ScaleY = 768.0f;
+        second->SetX(1024.0f);
+        second->SetY(0.0f);
+        second->ScaleX = -xOffset;
+        second->ScaleY = 768.0f;
+    } else if (DesktopFitKind == 2) {
+        first->ScaleX = 1024.0f;
+        first->ScaleY = yOffset;
+        second->SetX(0.0f);
+        second->SetY(768.0f);
+        second->ScaleX = 1024.0f;
+        second->ScaleY = -yOffset;
+    }
+    first->DoDraw();
+    second->DoDraw();
+}
+
 void TMainForm::LoadAndStartGame() {
     BuildLoadingScreen();
     LoadTexts();
     PrecacheOrLoadArchives();
+    CreateSpriteEngines();
+    CreateLetterboxBars();
     CreateParticleManagers();
     Timer.Enabled = true;
     ListProfiles();
@@ -260,20 +409,100 @@ void TMainForm::Run() {
     FormDestroy();
 }
 
-void TMainForm::SecondTimerTimer() {}
-void TMainForm::stateTimerTimer() {}
-void TMainForm::Timer_100Timer() {}
-
-void TMainForm::AppActivate() {
-    WriteLog("app activate", 0);
+void TMainForm::SecondTimerTimer() {
+    if (GamePaused) return;
+    if (!DeviceResetDone) {
+        DeviceResetDone = Device.Reset();
+        if (DeviceResetDone) WriteLog("reseting was succesfully completed!", 0);
+    }
+    EvaluateAwards();
+    if (CurrentScene == 1 && !InGameMenuOpen()) TickBonusTimers();
+    if (CurrentScene == 9 && MessageScrollIdleWith(13) && ResolutionConfirmCountdown > 0)
+        --ResolutionConfirmCountdown;
 }
+
+void TMainForm::stateTimerTimer() {
+    if (!Device.windowed) {
+        if (StartupDone && !Window.Minimized() && !maximized_) {
+            maximized_ = true;
+            Resume();
+            WriteLog("stateTimer", 0);
+        }
+    } else if (!GamePaused && !Window.Focused() && Window.Minimized()) {
+        Pause();
+        WriteLog("app was minimized by icon click", 0);
+    }
+    if (CurrentScene == 9 && Window.ClientWidth() != Device.Width()) {
+        // A window manager may refuse the size for good: repair a few times, then live with it.
+        if (resolutionRepairs_ < 3) {
+            ++resolutionRepairs_;
+            WriteLog("[error] Resolution error. Repairing...", 0);
+            ApplyScreenMode();
+        }
+    } else {
+        resolutionRepairs_ = 0;
+    }
+}
+
+void TMainForm::Timer_100Timer() {
+    if (GamePaused || SceneFaderVisible() || CurrentScene == 9 || TutorialStep != -1) return;
+    if (CurrentScene == 1) {
+        if (!BuildingScreenTransitionRunning() && !UpgradeBuildingRunning() && !GoldFinaleRunning &&
+            !InGameMenuOpen()) {
+            ++Player.LevelTime;
+            TickIdleHint();
+        }
+    } else if (CurrentScene == 24) {
+        if (FreeGameWinState == 0 && !FreeGameInGameMenuOpen()) ++Player.LevelTime;
+    }
+}
+
+void TMainForm::Pause() {
+    SetTilesFaceDown(true);
+    HideFreeGameTileFaces(true);
+    GamePaused = true;
+}
+
+void TMainForm::Resume() {
+    if (!InGameMenuOpen()) SetTilesFaceDown(false);
+    if (!FreeGameInGameMenuOpen()) HideFreeGameTileFaces(false);
+    GamePaused = false;
+}
+
 void TMainForm::AppDeactivate() {
+    if (!Device.windowed) {
+        maximized_ = false;
+        Window.Minimize();
+    } else {
+        Window.ShowSystemCursor(true);
+    }
+    Pause();
     WriteLog("app deactivate", 0);
 }
-void TMainForm::AppRestore() {
-    if (StartupDone) WriteLog("app restore", 0);
+
+void TMainForm::AppActivate() {
+    if (Device.windowed) {
+        ApplyCursorOption();
+        Resume();
+    }
+    WriteLog("app activate", 0);
 }
-void TMainForm::Minimized() {}
+
+void TMainForm::AppRestore() {
+    if (!StartupDone) return;
+    if (!Device.windowed) {
+        maximized_ = true;
+    } else {
+        ApplyCursorOption();
+        Window.Restore();
+    }
+    Resume();
+    WriteLog("app restore", 0);
+}
+
+void TMainForm::Minimized() {
+    maximized_ = false;
+}
 
 void TMainForm::MouseMove(int x, int y) {
     FormMouseMove(x, y);
@@ -305,5 +534,3 @@ void TMainForm::MouseEnter() {
 void TMainForm::MouseLeave() {
     FormMouseLeave();
 }
-
-void TMainForm::DrawLetterboxBars() {}

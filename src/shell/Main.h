@@ -2,6 +2,7 @@
 // The main form: the window and its device, the frame timer, the four window timers, the resource pack,
 // start-up and shut-down in their order, and the form's events.
 #include "engine/AsphyreCanvas.h"
+#include "engine/AsphyreSprite.h"
 #include "engine/AsphyreTimers.h"
 #include "platform/Archive.h"
 #include "platform/Device.h"
@@ -53,8 +54,16 @@ public:
     void Timer_100Timer();
 
     // Draws an engine (its sprites that are not drawn apart) and frees its dead sprites.
-    static void DrawEngine(class TSpriteEngine* engine);
+    static void DrawEngine(TSpriteEngine* engine);
+    void CreateSpriteEngines();
+    // Two "/BlackPixel" sprites that cover the margins of the desktop-fitted screen modes.
+    void CreateLetterboxBars();
     void DrawLetterboxBars();
+    SpriteRef<TSprite> LetterboxBars[2];
+
+    // The pause look and the stop of everything timed; Resume undoes it.
+    void Pause();
+    void Resume();
 
     // Application events.
     void AppActivate();
@@ -92,6 +101,7 @@ public:
     void Minimized() override;
     void Restored() override { AppRestore(); }
     void CloseRequested() override { Close(); }
+    void DisplayChanged() override;
 
     // The archive components, one per data file.
     platform::Archive Main_data, Particles_data, Loading_data, InterFace_data, BuildingScreen_data;
@@ -111,11 +121,14 @@ public:
 
 private:
     void OpenResourcePack();
+    void SetWindowIcon(platform::Image& icon);
 
     std::vector<std::string> arguments_;
     bool closeRequested_ = false;
     bool destroyed_ = false;
     int timer1Ticks_ = 0;
+    bool maximized_ = true;
+    int resolutionRepairs_ = 0;
 };
 
 extern TMainForm* MainForm;

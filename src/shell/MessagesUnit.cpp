@@ -9,3 +9,6 @@ void DrawNoticeText() {}
 
 void CloseMessageScroll() {}
 void MessageButtonClick(TSprite*) {}
+bool MessageScrollIdleWith(int) {
+    return false;
+}

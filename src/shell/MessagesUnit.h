@@ -4,6 +4,8 @@
 class TSprite;
 
 bool MessageScrollOpen();
+// The message box shows this message and stands idle (its state 4).
+bool MessageScrollIdleWith(int messageId);
 void UpdateMessageScroll();
 void DrawMessageScroll();
 void DrawNoticeText();

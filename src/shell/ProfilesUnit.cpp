@@ -1,4 +1,6 @@
 #include "shell/ProfilesUnit.h"
 
+TPlayer Player;
+
 void ListProfiles() {}
 void AnimateShownScore() {}

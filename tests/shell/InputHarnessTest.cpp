@@ -14,6 +14,11 @@ using testing_support::GameHarness;
 
 namespace {
 
+// The harness runs in screen mode 1 (800 x 600): these back-buffer pixels are (150, 120) of the virtual
+// screen, inside the button.
+constexpr int kButtonX = 117;
+constexpr int kButtonY = 94;
+
 class InputThroughTheForm : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,24 +84,24 @@ private:
 } // namespace
 
 TEST_F(InputThroughTheForm, AClickAndADoubleClickReachTheMenuInTheFormsOrder) {
-    Game().Move(150, 120);
-    Game().Press(150, 120);
+    Game().Move(kButtonX, kButtonY);
+    Game().Press(kButtonX, kButtonY);
     EXPECT_TRUE(MouseDownFlag); // the main menu keeps it until the release
-    Game().Release(150, 120);
+    Game().Release(kButtonX, kButtonY);
     EXPECT_EQ(Hits, (std::vector<std::string>{"menu:", "menu: down click", "menu: up click"}));
 
     Hits.clear();
     ClickFlag = false; // the end of a rendered frame
-    Game().Press(150, 120, 2);
-    Game().Release(150, 120, 2);
+    Game().Press(kButtonX, kButtonY, 2);
+    Game().Release(kButtonX, kButtonY, 2);
     EXPECT_EQ(Hits, (std::vector<std::string>{"menu: double", "menu: double", "menu: up double"}));
     EXPECT_FALSE(MouseDownFlag);
 }
 
 TEST_F(InputThroughTheForm, APressInALevelClearsTheHeldFlagAtOnce) {
     CurrentScene = 1;
-    Game().Move(150, 120);
-    Game().Press(150, 120);
+    Game().Move(kButtonX, kButtonY);
+    Game().Press(kButtonX, kButtonY);
     EXPECT_FALSE(MouseDownFlag);
     EXPECT_EQ(Hits, (std::vector<std::string>{"dice:", "dice: down"}));
 }
@@ -105,7 +110,7 @@ TEST_F(InputThroughTheForm, AClickOutsideTheButtonAndAClickDuringAFadeReachNothi
     Game().Click(300, 300);
     EXPECT_TRUE(Hits.empty());
     RequestSceneChange(17, FadeSpeedNormal);
-    Game().Click(150, 120);
+    Game().Click(kButtonX, kButtonY);
     Game().Key(SDLK_ESCAPE);
     EXPECT_TRUE(Hits.empty());
     EXPECT_EQ(SceneFader->SwitchCode, 17);

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "shell/IniUnit.h"
 
 #include <png.h>
 
@@ -33,6 +34,9 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::Start() {
+    const std::string gameIni = (dataFolder_.Path() / "game.ini").string();
+    for (const auto& [key, value] : Options) WriteIniString(gameIni, "OPTIONS", key, value);
+    ClearIniCache();
     form_->FormCreate();
 }
 

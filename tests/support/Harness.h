@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,12 @@ public:
     platform::VirtualClock& Clock() { return clock_; }
     const std::filesystem::path& DataFolder() const { return dataFolder_.Path(); }
 
+    // Keys written into "game.ini" (section OPTIONS) before the start, as a previous run left them. By
+    // default the game runs in a window of screen mode 1 (800x600): the offscreen display is 1024x768 and
+    // a window must fit inside it. FullScreen "1" with Resolution "2" gives a 1024x768 back buffer.
+    std::map<std::string, std::string> Options{{"Music", "7"},      {"SoundFx", "7"},
+                                               {"Resolution", "1"}, {"FullScreen", "0"},
+                                               {"BitDepth", "32"},  {"Version", KELVARO_VERSION}};
     // Creates the form (FormCreate) as the game's entry does.
     void Start();
     // Passes of the message loop, each after one update step of virtual time.

@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "platform/Archive.h"
+#include "platform/Image.h"
 
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,17 @@ void Context::AddRecord(const std::string& archivePath, const std::string& key, 
                         std::vector<std::uint8_t> bytes) {
     std::lock_guard lock(mutex_);
     archives_[archivePath][key] = ArchiveRecord{kind, std::move(bytes)};
+}
+
+void Context::AddImage(const std::string& archivePath, const std::string& key, int patternWidth,
+                       int patternHeight, int patternCount, std::span<const std::uint8_t> bgraPatterns) {
+    AddRecord(archivePath, key, platform::kRecordImage,
+              platform::BuildImageRecord(patternWidth, patternHeight, patternCount, bgraPatterns));
+}
+
+void Context::DeclareArchive(const std::string& archivePath) {
+    std::lock_guard lock(mutex_);
+    archives_[archivePath];
 }
 
 std::vector<Producer>& ProducerList() {

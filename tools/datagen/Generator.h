@@ -32,6 +32,11 @@ public:
     // A record of an archive of the game's folder ("Data/Graphic/Main.dan", "tdata.asd").
     void AddRecord(const std::string& archivePath, const std::string& key, int kind,
                    std::vector<std::uint8_t> bytes);
+    // An image record (kind 1) of patterns of equal size, laid one after another (B,G,R,A rows).
+    void AddImage(const std::string& archivePath, const std::string& key, int patternWidth, int patternHeight,
+                  int patternCount, std::span<const std::uint8_t> bgraPatterns);
+    // Makes sure an archive is written, even when no producer fills it.
+    void DeclareArchive(const std::string& archivePath);
 
     // Everything handed over so far (for the writers and the completeness check).
     const std::map<std::string, std::vector<std::uint8_t>>& Files() const { return files_; }
