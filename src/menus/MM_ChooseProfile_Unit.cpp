@@ -8,3 +8,10 @@ int ChooseContinuePanelState() {
 }
 void DrawChooseProfile() {}
 void DrawChooseContinue() {}
+
+void ChooseProfileScene(int) {}
+void ChooseContinueScene(int) {}
+void HandleChooseProfileSprite(TSprite*) {}
+void HandleChooseContinueButton(TSprite*) {}
+void SetChooseProfilePanelState(int) {}
+void SetChooseContinuePanelState(int) {}

@@ -1,9 +1,14 @@
 #pragma once
 // The main menu, its hanging boards and the game logo.
 
+class TSprite;
+
 void UpdateMainMenu();
 void DrawMainMenu();
 void DrawMainMenuTexts();
 void CreateGameLogo();
 int GameLogoState();
 void DrawGameLogo();
+
+void MainMenuScene(int kind);
+void HandleMainMenuButton(TSprite* sprite);

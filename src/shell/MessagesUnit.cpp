@@ -6,6 +6,9 @@ bool MessageScrollOpen() {
 void UpdateMessageScroll() {}
 void DrawMessageScroll() {}
 void DrawNoticeText() {}
+
+void CloseMessageScroll() {}
+void MessageButtonClick(TSprite*) {}
 bool MessageScrollIdleWith(int) {
     return false;
 }

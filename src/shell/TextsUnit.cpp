@@ -31,3 +31,7 @@ void LoadTitleAndVersionTexts(const std::string& file, int mode) {
 }
 
 void LoadTexts() {}
+
+std::string LoadingInGameMessageText() {
+    return {};
+}

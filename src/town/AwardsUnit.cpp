@@ -3,3 +3,6 @@
 void EvaluateAwards() {}
 void DrawAwards() {}
 void DrawNewAwardPopups() {}
+
+void AwardsScene(int) {}
+void AwardsCursorOver(TSprite*) {}
