@@ -1,3 +1,4 @@
 #include "menus/MM_EnterNameUnit.h"
 
+void EnterNameScene(int, bool) {}
 void DrawEnterName() {}

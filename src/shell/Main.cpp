@@ -380,7 +380,7 @@ void TMainForm::LoadAndStartGame() {
     CreateLetterboxBars();
     CreateParticleManagers();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);
