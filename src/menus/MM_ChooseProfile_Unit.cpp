@@ -1,5 +1,8 @@
 #include "menus/MM_ChooseProfile_Unit.h"
 
+void ChooseProfileScene(int) {}
+void ResetChooseProfileList() {}
+void UpdateChooseProfileScrollBar() {}
 int ChooseProfilePanelState() {
     return -1;
 }

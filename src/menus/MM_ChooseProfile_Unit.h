@@ -3,6 +3,11 @@
 
 class TSprite;
 
+// Kind 1 builds the panel, kind 2 tears it down.
+void ChooseProfileScene(int kind);
+// After the profile list changed: the open chooser starts its list afresh (nothing when it is closed).
+void ResetChooseProfileList();
+void UpdateChooseProfileScrollBar();
 int ChooseProfilePanelState();
 int ChooseContinuePanelState();
 void DrawChooseProfile();

@@ -1,5 +1,6 @@
 #include "menus/MM_EnterNameUnit.h"
 
+void EnterNameScene(int, bool) {}
 void DrawEnterName() {}
 
 void EnterNameScene(int, bool) {}

@@ -4,6 +4,7 @@ void UpdateMainMenu() {}
 void DrawMainMenu() {}
 void DrawMainMenuTexts() {}
 void CreateGameLogo() {}
+void UpdateFreeGameBoard() {}
 int GameLogoState() {
     return -1;
 }

@@ -7,6 +7,8 @@ void UpdateMainMenu();
 void DrawMainMenu();
 void DrawMainMenuTexts();
 void CreateGameLogo();
+// Enables the free-play board when the loaded player may play free games.
+void UpdateFreeGameBoard();
 int GameLogoState();
 void DrawGameLogo();
 

@@ -387,7 +387,7 @@ void TMainForm::LoadAndStartGame() {
     CreateParticleManagers();
     PrepareHoteiMaskFx();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);

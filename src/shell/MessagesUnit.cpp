@@ -1,5 +1,6 @@
 #include "shell/MessagesUnit.h"
 
+void ShowMessageScroll(const TASTextMessage&, int, int) {}
 bool MessageScrollOpen() {
     return false;
 }

@@ -1,6 +1,10 @@
 #include "town/AwardsUnit.h"
 
+std::vector<TAwardQueueEntry> AwardQueue;
+int NewAwardPopupCount = 0;
+
 void EvaluateAwards() {}
+void FreeNewAwardPopups() {}
 void DrawAwards() {}
 void DrawNewAwardPopups() {}
 
