@@ -29,6 +29,7 @@
 #include "shell/OptionsUnit.h"
 #include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -317,8 +318,7 @@ TInputCalls DefaultInputCalls() {
     c.BuildingScreenTransitionRunning = [] { return BuildingScreenTransitionRunning(); };
     c.CancelArmedBonus = [] { return CancelArmedBonus(); };
     c.GameLogoState = [] { return GameLogoState(); };
-    // The message box unit binds the exit question when it is linked in.
-    c.ShowExitQuestion = [] {};
+    c.ShowExitQuestion = [] { ShowMessageScroll(text_msg_AYS_ExitGame, 2, 1); };
     c.ExitQuestionIdle = [] { return MessageScrollIdleWith(1); };
     c.CloseMessageBox = [] {
         if (MessageScrollOpen()) CloseMessageScroll();
@@ -345,12 +345,13 @@ TInputCalls DefaultInputCalls() {
     c.ReloadTexts = [] { return ReloadLocalizationTexts(); };
     c.ShowTutorialStep = [](int kind, int step) { ShowTutorialStep(kind, step); };
     c.TakeScreenshot = [] { TakeScreenshot(); };
-    // The player record's fields are bound by its unit when it is linked in.
-    c.AddLevelTime = [](int) {};
-    c.SetBonusSlotCharges = [](int) {};
-    c.NearlyRechargeHelp = [] {};
+    c.AddLevelTime = [](int tenths) { Player.LevelTime += tenths; };
+    c.SetBonusSlotCharges = [](int charges) {
+        for (TPlayerBonusSlot& slot : Player.BonusSlots) slot.Charges = charges;
+    };
+    c.NearlyRechargeHelp = [] { Player.HelpRecharge.Fill = Player.HelpRecharge.Target - 0.5; };
     c.LightShuffleButton = [] { LightShuffleButton(); };
-    c.FillResourceLift = [] {};
+    c.FillResourceLift = [] { Player.LiftState.Target = LiftCycle; };
     c.GoldFinaleRunning = [] { return GoldFinaleRunning; };
     c.CheatWinLevel = [] {
         GoldFinaleRunning = true;
@@ -362,15 +363,15 @@ TInputCalls DefaultInputCalls() {
     };
     c.AddResource = [](int kind, int amount) { AddResource(kind, amount); };
 
-    c.PlaySoundFx = [](const std::string&) {};
+    c.PlaySoundFx = [](const std::string& name) { PlaySoundFx(name); };
     c.NameTextWidth = [](const std::string& text) { return EnterNameTextWidth(text); };
-    c.ProfileNameExists = [](const std::string&) { return false; };
+    c.ProfileNameExists = [](const std::string& name) { return ProfileNameExists(name); };
     c.NameEntryExists = [] { return EnterNameSceneExists(); };
     c.EnterNameOkExists = [] { return EnterNameOkExists(); };
     c.EnterNameOkEnabled = [] { return EnterNameOkEnabled(); };
     c.SetEnterNameOkEnabled = [](bool enabled) { SetEnterNameOkEnabled(enabled); };
-    c.CreateProfile = [](const std::string&) {};
-    c.ListProfiles = [] { ListProfiles(); };
+    c.CreateProfile = [](const std::string& name) { CreateProfile(name); };
+    c.ListProfiles = [] { GameOptions.Profiles = ListProfiles(); };
     c.CloseNameEntryAndChooser = [] {
         EnterNameScene(2, false);
         ChooseProfileScene(2);

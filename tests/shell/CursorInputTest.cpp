@@ -3,6 +3,7 @@
 #include "shell/CursorUnit.h"
 #include "shell/Main.h"
 #include "shell/OptionsUnit.h"
+#include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
 
 #include <gtest/gtest.h>
@@ -788,4 +789,20 @@ TEST_F(CursorInput, EnterWithADisabledOkAndEscapeInTheEditAct) {
     FormKeyDown(SDLK_ESCAPE, false);
     FormKeyDown(SDLK_SPACE, false);
     EXPECT_EQ(Calls, Strings{"CancelEnterName"});
+}
+
+TEST_F(CursorInput, TheDeveloperKeysChangeThePlayersLevelState) {
+    InputCalls = DefaultInputCalls();
+    CheatKeysEnabled = true;
+    CurrentScene = 3; // F9 does nothing here
+    Player.LevelTime = 40;
+    Player.HelpRecharge.Target = 300;
+    Player.HelpRecharge.Fill = 12;
+    Player.LiftState.Target = 5;
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_F2, SDLK_F3, SDLK_F6, SDLK_F9}) FormKeyDown(key, false);
+    EXPECT_EQ(Player.LevelTime, 290);
+    for (const TPlayerBonusSlot& slot : Player.BonusSlots) EXPECT_EQ(slot.Charges, 99);
+    EXPECT_EQ(Player.HelpRecharge.Fill, 299.5);
+    EXPECT_EQ(Player.LiftState.Target, 87.0);
+    Player = TPlayer{};
 }
