@@ -384,6 +384,9 @@ void TMainForm::LoadAndStartGame() {
     PrecacheOrLoadArchives();
     CreateSpriteEngines();
     CreateLetterboxBars();
+    CreateSceneFader();
+    CreateMainSprites();
+    ApplyCursorOption();
     CreateParticleManagers();
     PrepareHoteiMaskFx();
     Timer.Enabled = true;
