@@ -553,7 +553,9 @@ void FormMouseMove(int x, int y) {
     point->SetY(static_cast<float>(y / CurrentScaleY()));
     CursorX = point->X;
     CursorY = point->Y;
-    if (ScreenModeIndex(GameOptions.Resolution) + 1 == 4) {
+    // The engines are shifted by the mode's offsets in every mode that has them (4 and the two test
+    // modes 5 and 6), so the mouse is too; modes 1 to 3 have none.
+    if (ScreenModeIndex(GameOptions.Resolution) + 1 >= 4) {
         CursorX += CurrentXOffset();
         CursorY += CurrentYOffset();
     }

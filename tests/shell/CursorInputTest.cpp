@@ -495,6 +495,12 @@ TEST_F(CursorInput, TheMouseIsMappedToTheVirtualScreen) {
     EXPECT_DOUBLE_EQ(CursorX, 0.0);
     EXPECT_EQ(CursorPointSprite->CollideRect.Left, 0);
     EXPECT_EQ(CursorPointSprite->CollideRect.Top, 0);
+
+    // Mode 6 shifts the engines by its offsets as well: the mouse follows them.
+    GameOptions.Resolution = 6;
+    FormMouseMove(200, 200);
+    EXPECT_DOUBLE_EQ(CursorX, 0.0);
+    EXPECT_DOUBLE_EQ(CursorY, 0.0);
 }
 
 TEST_F(CursorInput, TheCursorPointIsFoundOnlyWhereItPointsAndFollowersMoveWithIt) {
