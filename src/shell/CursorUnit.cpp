@@ -160,6 +160,7 @@ void EnterNameConfirm() {
     c.CloseNameEntryAndChooser();
     CurrentScene = 3;
     EnterNameEdit.Text.clear();
+    EnterNameEdit.Caret = -1;
     EnterNameEdit.Visible = false;
     c.TextInputActive(false);
 }
@@ -720,10 +721,8 @@ void FormKeyDown(SDL_Keycode key, bool repeat) {
         case SDLK_KP_ENTER:
             if (!repeat) EnterNameConfirm();
             break;
-        case SDLK_BACKSPACE:
-            EnterNameEditKeyPress(U'\b');
-            break;
         default:
+            EnterNameEditKey(key);
             break;
         }
         return;
@@ -770,18 +769,75 @@ bool EnterNameCharAllowed(char32_t code) {
     return std::find(droppedAbove127.begin(), droppedAbove127.end(), code) == droppedAbove127.end();
 }
 
+namespace {
+
+// The caret as an index into the decoded text (-1 or past the end: at the end).
+std::size_t CaretIn(const std::u32string& text) {
+    const int caret = EnterNameEdit.Caret;
+    return caret < 0 || static_cast<std::size_t>(caret) > text.size() ? text.size()
+                                                                      : static_cast<std::size_t>(caret);
+}
+
+} // namespace
+
 void EnterNameEditKeyPress(char32_t code) {
     std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    std::size_t caret = CaretIn(text);
     if (code == U'\b') {
-        if (text.empty()) return;
-        text.pop_back();
+        if (caret == 0) return;
+        text.erase(caret - 1, 1);
+        --caret;
     } else {
         if (!EnterNameCharAllowed(code)) return;
         if (EnterNameEdit.MaxLength > 0 && static_cast<int>(text.size()) >= EnterNameEdit.MaxLength) return;
-        text.push_back(code);
+        text.insert(caret, 1, code);
+        ++caret;
     }
     EnterNameEdit.Text = EncodeUtf8(text);
+    EnterNameEdit.Caret = static_cast<int>(caret);
     EnterNameEditChange();
+}
+
+void EnterNameEditKey(SDL_Keycode key) {
+    std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    std::size_t caret = CaretIn(text);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        EnterNameEditKeyPress(U'\b');
+        return;
+    case SDLK_DELETE:
+        if (caret >= text.size()) return;
+        text.erase(caret, 1);
+        EnterNameEdit.Text = EncodeUtf8(text);
+        EnterNameEdit.Caret = static_cast<int>(caret);
+        EnterNameEditChange();
+        return;
+    case SDLK_LEFT:
+        if (caret > 0) --caret;
+        break;
+    case SDLK_RIGHT:
+        if (caret < text.size()) ++caret;
+        break;
+    case SDLK_HOME:
+        caret = 0;
+        break;
+    case SDLK_END:
+        caret = text.size();
+        break;
+    default:
+        return;
+    }
+    EnterNameEdit.Caret = static_cast<int>(caret);
+}
+
+std::string EnterNameTextBeforeCaret() {
+    const std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    return EncodeUtf8(text.substr(0, CaretIn(text)));
+}
+
+std::string EnterNameTextAfterCaret() {
+    const std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    return EncodeUtf8(text.substr(CaretIn(text)));
 }
 
 void EnterNameEditChange() {
@@ -793,7 +849,11 @@ void EnterNameEditChange() {
     const double width = c.NameTextWidth(EnterNameEdit.Text) * 0.7 * CurrentScaleY();
     const int length = static_cast<int>(text.size());
     EnterNameEdit.MaxLength = width <= 230.0 * CurrentScaleX() ? length + 1 : std::max(length - 1, 1);
+    const std::size_t caret = CaretIn(text);
+    const std::size_t before = text.size();
     TrimLeadingBlanks(text);
+    const std::size_t cut = before - text.size();
+    EnterNameEdit.Caret = static_cast<int>(caret > cut ? caret - cut : 0);
     EnterNameEdit.Text = EncodeUtf8(text);
     c.SetEnterNameOkEnabled(!text.empty() && !c.ProfileNameExists(EnterNameEdit.Text));
 }

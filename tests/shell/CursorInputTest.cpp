@@ -812,3 +812,26 @@ TEST_F(CursorInput, TheDeveloperKeysChangeThePlayersLevelState) {
     EXPECT_EQ(Player.LiftState.Target, 87.0);
     Player = TPlayer{};
 }
+
+TEST_F(CursorInput, TheCaretMovesAndTypingGoesWhereItStands) {
+    EnterNameEdit.Visible = true;
+    FormTextInput("Mra");
+    FormKeyDown(SDLK_LEFT, false);
+    FormKeyDown(SDLK_LEFT, false);
+    FormTextInput("i");
+    EXPECT_EQ(EnterNameEdit.Text, "Mira");
+    EXPECT_EQ(EnterNameTextBeforeCaret(), "Mi");
+    EXPECT_EQ(EnterNameTextAfterCaret(), "ra");
+    FormKeyDown(SDLK_DELETE, false);
+    EXPECT_EQ(EnterNameEdit.Text, "Mia");
+    FormKeyDown(SDLK_HOME, false);
+    FormKeyDown(SDLK_BACKSPACE, false); // nothing before the caret
+    FormTextInput("  ");                // leading blanks are cut, the caret stays in front of the name
+    EXPECT_EQ(EnterNameEdit.Text, "Mia");
+    EXPECT_EQ(EnterNameTextBeforeCaret(), "");
+    FormKeyDown(SDLK_END, false);
+    FormKeyDown(SDLK_RIGHT, false);
+    EXPECT_EQ(EnterNameTextAfterCaret(), "");
+    FormKeyDown(SDLK_BACKSPACE, false);
+    EXPECT_EQ(EnterNameEdit.Text, "Mi");
+}
