@@ -308,6 +308,43 @@ TInputCalls DefaultInputCalls() {
         IdleHintTicks = 0;
         FreeIdleHelpHint();
     };
+    c.HoverPassBefore = [](int scene) {
+        switch (scene) {
+        case 1:
+            TileHovered = false;
+            ClearPanelHoverMarks();
+            ClearRiverHoverMark();
+            break;
+        case 2:
+            MapHoveredLocation = -1;
+            break;
+        case 6:
+            BigScrollAwardHovered = false;
+            break;
+        case 24:
+            TileHovered = false;
+            ClearRiverHoverMark();
+            break;
+        default:
+            break;
+        }
+    };
+    c.HoverPassAfter = [](int scene) {
+        switch (scene) {
+        case 1:
+            if (!TileHovered) ResetHighlightHover();
+            HideTooltipHint(1);
+            break;
+        case 2:
+            UpdateMapResourceMessage(MapHoveredLocation);
+            break;
+        case 6:
+            HideTooltipHint(6);
+            break;
+        default:
+            break;
+        }
+    };
     c.FollowChosenBonusTrail = [](double x, double y) { FollowChosenBonusTrail(x, y); };
     c.FollowRiverPick = [](double x, double y) { MoveRiverPick(x - 30.0, y - 30.0); };
     c.FollowTooltipHint = [](double x, double y) { MoveTooltipHint(x, y); };
@@ -466,7 +503,10 @@ void CursorHitTest(int order) {
 }
 
 void CursorHoverPass() {
+    const int scene = CurrentScene;
+    InputCalls.HoverPassBefore(scene);
     CursorHitTest(CursorHitOrder());
+    InputCalls.HoverPassAfter(scene);
 }
 
 void DrawAnimatedCursor() {

@@ -60,7 +60,7 @@ void CreateMainSprites();
 int CursorHitOrder();
 // The cursor point's collision test against the main engine in the given order.
 void CursorHitTest(int order);
-// The hover pass of one update step.
+// The hover pass of one update step, with each scene's marks cleared before and read after.
 void CursorHoverPass();
 void DrawAnimatedCursor();
 // Hands one hit to the handler in charge.
@@ -145,6 +145,10 @@ struct TInputCalls {
     std::function<void()> ClickResultMessage;
     std::function<void()> ClickFreeGameResult;
     std::function<void()> ResetIdleHint;
+    // Around the hover pass of an update step: each scene's hover marks are cleared before the test and
+    // read after it.
+    std::function<void(int scene)> HoverPassBefore;
+    std::function<void(int scene)> HoverPassAfter;
     // The mouse's followers.
     std::function<void(double x, double y)> FollowChosenBonusTrail;
     std::function<void(double x, double y)> FollowRiverPick;

@@ -1,3 +1,4 @@
+#include "mahjong/MahjongGameUnit.h"
 #include "mahjong/TutorialUnit.h"
 #include "shell/ChangeScenesUnit.h"
 #include "shell/CursorUnit.h"
@@ -5,6 +6,7 @@
 #include "shell/OptionsUnit.h"
 #include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "town/MapUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -834,4 +836,25 @@ TEST_F(CursorInput, TheCaretMovesAndTypingGoesWhereItStands) {
     EXPECT_EQ(EnterNameTextAfterCaret(), "");
     FormKeyDown(SDLK_BACKSPACE, false);
     EXPECT_EQ(EnterNameEdit.Text, "Mi");
+}
+
+TEST_F(CursorInput, TheHoverPassClearsEachScenesMarksBeforeTheTestAndReadsThemAfter) {
+    InputCalls.HoverPassBefore = [this](int scene) { Record("before " + std::to_string(scene)); };
+    InputCalls.HoverPassAfter = [this](int scene) { Record("after " + std::to_string(scene)); };
+    InputCalls.MapCursorOver = [this](TSprite* s) {
+        if (s == Button) Record("hit");
+    };
+    CurrentScene = 2;
+    CursorHoverPass();
+    std::erase(Calls, "TutorialEvent(0)");
+    EXPECT_EQ(Calls, (Strings{"before 2", "hit", "after 2"}));
+
+    // The game's own marks: the level's tile mark and the map's hovered location start each pass afresh.
+    const TInputCalls defaults = DefaultInputCalls();
+    TileHovered = true;
+    MapHoveredLocation = 7;
+    defaults.HoverPassBefore(1);
+    defaults.HoverPassBefore(2);
+    EXPECT_FALSE(TileHovered);
+    EXPECT_EQ(MapHoveredLocation, -1);
 }
