@@ -180,6 +180,8 @@ void TMainForm::FormCreate() {
     facts.VideoAdapter = platform::gpu::RendererName();
     facts.SoundDevices = SDL_GetNumAudioDevices(0) > 0 ? SDL_GetNumAudioDevices(0) : 0;
     WriteSystemInfoLog(facts);
+    // The platform layer's own notices (damaged records, unknown blend codes) go to the game's log.
+    platform::SetLogSink([](const std::string& line) { WriteLog(line, 0); });
 
     Window.StopTextInput(); // the hidden name edit starts empty and inactive
 
