@@ -588,4 +588,18 @@ TEST_F(ProfilesTest, DefaultNamesSkipTheNamesInUse) {
     EXPECT_EQ(TrimLeadingSpaces("  \t Zoë  "), "Zoë  ");
 }
 
+TEST_F(ProfilesTest, TheProfileRoutinesLogWhatTheyDo) {
+    std::filesystem::remove(DataDir() / "Kelvaro.log");
+    CreateProfile("Zoë");
+    const std::string file = Player.FileName;
+    ASSERT_TRUE(SaveProfile());
+    EXPECT_TRUE(DeleteProfile(file));
+    const std::string log = ReadText(DataDir() / "Kelvaro.log");
+    for (const std::string& line :
+         {"Creating new Profile: \"Zoë\" , File: [" + file + "]",
+          "Saving Profile: \"Zoë\" , File: [" + file + "]", "Profile loaded: \"Zoë\" , File: [" + file + "]",
+          "Deleting Profile: \"" + file + "\""})
+        EXPECT_NE(log.find("......" + line + "\r\n"), std::string::npos) << line;
+}
+
 } // namespace
