@@ -67,6 +67,7 @@ protected:
         ResetPlayer();
         g_messages.clear();
         ShowProfileMessage = RecordMessage;
+        savedScene = CurrentScene;
         CurrentScene = 2;
         text_default_name = {};
         platform::SetBeforeRenameHookForTests({});
@@ -74,10 +75,13 @@ protected:
     void TearDown() override {
         platform::SetBeforeRenameHookForTests({});
         ShowProfileMessage = ShowMessageScroll;
+        CurrentScene = savedScene;
         Player = TPlayer{};
         text_default_name = {};
         ShellFixture::TearDown();
     }
+
+    int savedScene = 0;
 
     std::filesystem::path Folder() const { return DataDir() / "Profiles"; }
     std::filesystem::path File(const std::string& name) const { return Folder() / name; }
