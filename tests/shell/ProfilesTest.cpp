@@ -259,7 +259,9 @@ TEST_F(ProfilesTest, TheFileIsScrambledUtf16InTheGamesKeyOrder) {
 }
 
 TEST_F(ProfilesTest, AHandWrittenShortFileOverlaysTheStartRecord) {
+    // Older saves begin with a line holding only U+FEFF.
     PutProfile("2001_01_01_01_01_01.ini",
+               "\xEF\xBB\xBF\n"
                "[profile]\n"
                "Int=1\n"
                "name=Zoë Ångström\n"
