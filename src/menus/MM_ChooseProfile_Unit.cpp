@@ -11,3 +11,9 @@ int ChooseContinuePanelState() {
 }
 void DrawChooseProfile() {}
 void DrawChooseContinue() {}
+
+void ChooseContinueScene(int) {}
+void HandleChooseProfileSprite(TSprite*) {}
+void HandleChooseContinueButton(TSprite*) {}
+void SetChooseProfilePanelState(int) {}
+void SetChooseContinuePanelState(int) {}

@@ -9,3 +9,6 @@ int GameLogoState() {
     return -1;
 }
 void DrawGameLogo() {}
+
+void MainMenuScene(int) {}
+void HandleMainMenuButton(TSprite*) {}

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu, its hanging boards and the game logo.
 
+class TSprite;
+
 void UpdateMainMenu();
 void DrawMainMenu();
 void DrawMainMenuTexts();
@@ -9,3 +11,6 @@ void CreateGameLogo();
 void UpdateFreeGameBoard();
 int GameLogoState();
 void DrawGameLogo();
+
+void MainMenuScene(int kind);
+void HandleMainMenuButton(TSprite* sprite);

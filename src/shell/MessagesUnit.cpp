@@ -7,6 +7,9 @@ bool MessageScrollOpen() {
 void UpdateMessageScroll() {}
 void DrawMessageScroll() {}
 void DrawNoticeText() {}
+
+void CloseMessageScroll() {}
+void MessageButtonClick(TSprite*) {}
 bool MessageScrollIdleWith(int) {
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The scroll message box, its answers and the notice text.
 
+class TSprite;
+
 struct TASTextMessage;
 
 // Opens the box with the text, its buttons (kind 1 Continue, 2 Yes and No, 3 Yes and Later, 4 Yes and
@@ -12,3 +14,6 @@ bool MessageScrollIdleWith(int messageId);
 void UpdateMessageScroll();
 void DrawMessageScroll();
 void DrawNoticeText();
+
+void CloseMessageScroll();
+void MessageButtonClick(TSprite* sprite);

@@ -34,3 +34,7 @@ void LoadTitleAndVersionTexts(const std::string& file, int mode) {
 }
 
 void LoadTexts() {}
+
+std::string LoadingInGameMessageText() {
+    return {};
+}

@@ -34,3 +34,5 @@ extern TASTextArray text_version;
 // mode 0 the main text file's lines, mode 1 the layout file.
 void LoadTitleAndVersionTexts(const std::string& file, int mode);
 void LoadTexts();
+
+std::string LoadingInGameMessageText();

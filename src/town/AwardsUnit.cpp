@@ -7,3 +7,6 @@ void EvaluateAwards() {}
 void FreeNewAwardPopups() {}
 void DrawAwards() {}
 void DrawNewAwardPopups() {}
+
+void AwardsScene(int) {}
+void AwardsCursorOver(TSprite*) {}

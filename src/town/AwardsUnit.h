@@ -1,6 +1,7 @@
 #pragma once
 // The awards and their popups.
 
+class TSprite;
 #include <vector>
 
 struct TAwardQueueEntry {
@@ -17,3 +18,6 @@ void EvaluateAwards();
 void FreeNewAwardPopups();
 void DrawAwards();
 void DrawNewAwardPopups();
+
+void AwardsScene(int kind);
+void AwardsCursorOver(TSprite* sprite);
