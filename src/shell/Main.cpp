@@ -30,6 +30,7 @@
 #include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
@@ -182,6 +183,8 @@ void TMainForm::FormCreate() {
 
     Window.StopTextInput(); // the hidden name edit starts empty and inactive
 
+    InitializeSoundDevice();
+
     std::vector<const char*> argv;
     for (const auto& argument : arguments_) argv.push_back(argument.c_str());
     if (arguments_.size() > 1) {
@@ -315,6 +318,7 @@ void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     Device.Finalize();
+    CloseSoundDevice();
     Window.Destroy();
     WindowTimers.Clear();
     SDL_Quit();
@@ -381,9 +385,12 @@ void TMainForm::DrawLetterboxBars() {
 void TMainForm::LoadAndStartGame() {
     BuildLoadingScreen();
     LoadTexts();
+    LoadMusicAndSounds();
     PrecacheOrLoadArchives();
+    ClearSavedSounds();
     CreateSpriteEngines();
     CreateLetterboxBars();
+    CreateMusicObject();
     CreateParticleManagers();
     Timer.Enabled = true;
     ListProfiles();
@@ -461,12 +468,17 @@ void TMainForm::Pause() {
     SetTilesFaceDown(true);
     HideFreeGameTileFaces(true);
     GamePaused = true;
+    if (MusicObject) {
+        MusicObject->Stop(CurrentMusicName);
+        MusicObject->FinishFadeOuts();
+    }
 }
 
 void TMainForm::Resume() {
     if (!InGameMenuOpen()) SetTilesFaceDown(false);
     if (!FreeGameInGameMenuOpen()) HideFreeGameTileFaces(false);
     GamePaused = false;
+    if (MusicObject) MusicObject->Resume(CurrentMusicName);
 }
 
 void TMainForm::AppDeactivate() {

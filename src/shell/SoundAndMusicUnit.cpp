@@ -450,3 +450,9 @@ void CreateMusicObject() {
         object->Sounds.push_back(std::move(info));
     }
 }
+
+void CloseSoundDevice() {
+    SoundSystem.reset();
+    platform::Audio().ClearEffects();
+    platform::Audio().CloseDevice();
+}

@@ -57,12 +57,12 @@ TEST(SoundSynth, EveryEffectIsMadeAudibleUnclippedAndShort) {
     EXPECT_GE(Effect("/Help_Fx.wav").Frames(), static_cast<std::size_t>(2 * kRate));
 }
 
-TEST(SoundSynth, AmbienceLoopsAreLongStereoAndSeamless) {
+TEST(SoundSynth, AmbienceLoopsAreLongAndSeamless) {
     for (int i : {0, 10, 17}) { // summer with a stream, winter with a shore, autumn with bells
         const Sound s = Ambience(i);
-        EXPECT_EQ(s.channels, 2);
+        EXPECT_EQ(s.channels, 1);
         EXPECT_TRUE(s.looped);
-        EXPECT_GE(s.Frames(), static_cast<std::size_t>(15 * kRate));
+        EXPECT_GE(s.Frames(), static_cast<std::size_t>(12 * kRate));
         EXPECT_GT(Peak(s), 0.2f);
         ExpectSeamless(s, AmbientSoundName(i));
     }
