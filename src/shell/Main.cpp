@@ -32,6 +32,7 @@
 #include "shell/ScreenModesUnit.h"
 #include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -250,7 +251,6 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
 void TMainForm::DisplayChanged() {
@@ -392,8 +392,9 @@ void TMainForm::LoadAndStartGame() {
     CreateLetterboxBars();
     CreateMusicObject();
     CreateParticleManagers();
+    PrepareHoteiMaskFx();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);
