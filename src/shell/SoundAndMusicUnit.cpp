@@ -441,6 +441,9 @@ void LoadSoundCache(bool retry) {
 
 void CreateMusicObject() {
     if (MusicObject) MusicObject->Kill();
+    MusicObject.Reset();
+    // The engine owns its sprites; without it there is nothing to keep the object (and no music).
+    if (!MusicSpriteEngine) return;
     auto* object = new TMusicNilObject(MusicSpriteEngine);
     MusicObject = object;
     const int count = SoundSystem ? SoundSystem->Count : 0;
