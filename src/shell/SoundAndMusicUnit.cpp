@@ -49,10 +49,11 @@ void SetLoopFlag(int item, bool looped) {
 bool LoadCollectionFrom(const std::filesystem::path& path) {
     platform::Audio().ClearEffects();
     reportedMissing.clear();
-    const auto items = platform::ReadSoundCache(path);
+    auto items = platform::ReadSoundCache(path);
     if (!items) return false;
-    for (const auto& item : *items) {
+    for (auto& item : *items) {
         auto pcm = platform::ParseWave(item.wave);
+        std::vector<std::uint8_t>().swap(item.wave); // one copy of each sound at a time, not two
         if (!pcm) {
             platform::Audio().ClearEffects();
             return false;
