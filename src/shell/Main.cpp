@@ -30,6 +30,7 @@
 #include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
@@ -185,6 +186,8 @@ void TMainForm::FormCreate() {
 
     Window.StopTextInput(); // the hidden name edit starts empty and inactive
 
+    InitializeSoundDevice();
+
     std::vector<const char*> argv;
     for (const auto& argument : arguments_) argv.push_back(argument.c_str());
     if (arguments_.size() > 1) {
@@ -317,6 +320,7 @@ void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     Device.Finalize();
+    CloseSoundDevice();
     Window.Destroy();
     WindowTimers.Clear();
     SDL_Quit();
@@ -383,9 +387,12 @@ void TMainForm::DrawLetterboxBars() {
 void TMainForm::LoadAndStartGame() {
     BuildLoadingScreen();
     LoadTexts();
+    LoadMusicAndSounds();
     PrecacheOrLoadArchives();
+    ClearSavedSounds();
     CreateSpriteEngines();
     CreateLetterboxBars();
+    CreateMusicObject();
     CreateParticleManagers();
     PrepareHoteiMaskFx();
     Timer.Enabled = true;
@@ -464,12 +471,17 @@ void TMainForm::Pause() {
     SetTilesFaceDown(true);
     HideFreeGameTileFaces(true);
     GamePaused = true;
+    if (MusicObject) {
+        MusicObject->Stop(CurrentMusicName);
+        MusicObject->FinishFadeOuts();
+    }
 }
 
 void TMainForm::Resume() {
     if (!InGameMenuOpen()) SetTilesFaceDown(false);
     if (!FreeGameInGameMenuOpen()) HideFreeGameTileFaces(false);
     GamePaused = false;
+    if (MusicObject) MusicObject->Resume(CurrentMusicName);
 }
 
 void TMainForm::AppDeactivate() {
