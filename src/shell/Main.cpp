@@ -61,6 +61,8 @@ std::vector<TSpriteEngine*> AllSpriteEngines() {
     return engines;
 }
 
+} // namespace
+
 // A plain message box; with no display (the test harness) it only goes to the log.
 void ShowPlainMessage(const std::string& text) {
     WriteLog(text, 0);
@@ -68,8 +70,6 @@ void ShowPlainMessage(const std::string& text) {
     const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
 }
-
-} // namespace
 
 TMainForm::TMainForm(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
     MainForm = this;
