@@ -12,10 +12,6 @@ namespace {
 class SpritePixels : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        // Mesa's software renderer leaks a little on its first real draw, which LeakSanitizer reports.
-        GTEST_SKIP() << "drawing with the GL driver under LeakSanitizer";
-#endif
         if (!gpu.Ok()) GTEST_SKIP() << "no offscreen GL device";
         EngineFixture::SetUp();
         // 16 x 16, left half red, right half blue.
