@@ -429,7 +429,9 @@ TSpriteEngine::TSpriteEngine(TAsphyreCanvas* canvas, platform::ImageList* images
 
 TSpriteEngine::~TSpriteEngine() {
     if (busy_ > 0) WriteLog("Sprite engine freed while its sprites are running", 0);
-    destroying_ = true;
+    // Every dead sprite is still listed, so the list alone frees them all, last first. A sprite that frees
+    // or kills others as it goes still finds them listed.
+    dead_.clear();
     while (!sprites_.empty()) {
         TSprite* sprite = sprites_.back();
         sprites_.pop_back();
@@ -461,7 +463,6 @@ void TSpriteEngine::Unlist(TSprite* sprite) {
 }
 
 void TSpriteEngine::Unregister(TSprite* sprite) {
-    if (destroying_) return;
     Unlist(sprite);
     auto it = std::find(dead_.begin(), dead_.end(), sprite);
     if (it != dead_.end()) dead_.erase(it);

@@ -220,7 +220,6 @@ private:
     std::vector<TSprite*> sprites_;
     std::vector<TSprite*> dead_;
     int busy_ = 0;
-    bool destroying_ = false;
 };
 
 // The six engines, created by the start-up code.
