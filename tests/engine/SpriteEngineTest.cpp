@@ -279,10 +279,20 @@ TEST_F(SpriteEngine, SpritesFreedOrKilledByOtherSpritesLeaveNothingDangling) {
     EXPECT_EQ(last->moves, 1);
     EXPECT_EQ(engine->Count(), 3);
 
+    // Killed in the same frame, the owner is freed first and frees its part itself.
+    auto* third = new Probe(engine.get(), "third part", &freed);
+    third->Kill();
+    owner->part = third;
+    owner->Kill();
+    engine->FreeDead();
+    EXPECT_EQ(freed, (Names{"part", "third part", "owner"}));
+    EXPECT_TRUE(neighbour->Dead()); // killed by the owner's teardown, freed with the next dead
+
+    owner = new Owner(engine.get(), "owner 2", &freed);
     owner->part = new Probe(engine.get(), "second part", &freed);
     engine.reset();
     // The owner's own teardown frees its part before the owner itself is gone.
-    EXPECT_EQ(freed, (Names{"part", "last", "second part", "owner", "neighbour"}));
+    EXPECT_EQ(freed, (Names{"part", "third part", "owner", "last", "neighbour", "second part", "owner 2"}));
 }
 
 // ---- collision ----
