@@ -1,3 +1,24 @@
 #include "menus/MM_EnterNameUnit.h"
 
+void EnterNameScene(int, bool) {}
 void DrawEnterName() {}
+
+void EnterNameScene(int, bool) {}
+void HandleEnterNameButton(TSprite*) {}
+void CancelEnterName() {}
+bool EnterNameSceneExists() {
+    return false;
+}
+bool EnterNameCancelEnabled() {
+    return false;
+}
+bool EnterNameOkExists() {
+    return false;
+}
+bool EnterNameOkEnabled() {
+    return false;
+}
+void SetEnterNameOkEnabled(bool) {}
+double EnterNameTextWidth(const std::string&) {
+    return 0.0;
+}
