@@ -12,7 +12,6 @@ int ChooseContinuePanelState() {
 void DrawChooseProfile() {}
 void DrawChooseContinue() {}
 
-void ChooseProfileScene(int) {}
 void ChooseContinueScene(int) {}
 void HandleChooseProfileSprite(TSprite*) {}
 void HandleChooseContinueButton(TSprite*) {}

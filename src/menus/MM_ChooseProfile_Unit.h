@@ -13,7 +13,6 @@ int ChooseContinuePanelState();
 void DrawChooseProfile();
 void DrawChooseContinue();
 
-void ChooseProfileScene(int kind);
 void ChooseContinueScene(int kind);
 void HandleChooseProfileSprite(TSprite* sprite);
 void HandleChooseContinueButton(TSprite* sprite);

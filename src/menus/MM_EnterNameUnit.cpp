@@ -3,7 +3,6 @@
 void EnterNameScene(int, bool) {}
 void DrawEnterName() {}
 
-void EnterNameScene(int, bool) {}
 void HandleEnterNameButton(TSprite*) {}
 void CancelEnterName() {}
 bool EnterNameSceneExists() {

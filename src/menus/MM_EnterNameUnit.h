@@ -8,7 +8,6 @@ class TSprite;
 void EnterNameScene(int kind, bool cancelEnabled);
 void DrawEnterName();
 
-void EnterNameScene(int kind, bool cancelEnabled);
 void HandleEnterNameButton(TSprite* sprite);
 void CancelEnterName();
 bool EnterNameSceneExists();
