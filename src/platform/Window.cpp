@@ -209,6 +209,9 @@ bool EventTranslator::Translate(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         form_.TextInput(e.text.text);
         return true;
+    case SDL_DISPLAYEVENT:
+        form_.DisplayChanged();
+        return true;
     case SDL_QUIT:
         quitSeen_ = true;
         form_.CloseRequested();

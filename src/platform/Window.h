@@ -29,6 +29,8 @@ public:
     virtual void Minimized() = 0;
     virtual void Restored() = 0;
     virtual void CloseRequested() = 0;
+    // The desktop's settings changed (a display was added, removed or turned).
+    virtual void DisplayChanged() = 0;
 };
 
 class Window {

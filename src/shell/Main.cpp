@@ -15,6 +15,7 @@
 #include "menus/MainMenuUnit.h"
 #include "menus/SplashScreenUnit.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Gpu.h"
 #include "platform/Log.h"
@@ -30,6 +31,7 @@
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -246,7 +248,11 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
+}
+
+void TMainForm::DisplayChanged() {
+    platform::DisplayMode mode;
+    if (platform::DesktopDisplayMode(mode)) DesktopSizeChanged(mode.width, mode.height);
 }
 
 void TMainForm::DesktopSizeChanged(int width, int height) {
@@ -379,8 +385,9 @@ void TMainForm::LoadAndStartGame() {
     CreateSpriteEngines();
     CreateLetterboxBars();
     CreateParticleManagers();
+    PrepareHoteiMaskFx();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);

@@ -101,6 +101,7 @@ public:
     void Minimized() override;
     void Restored() override { AppRestore(); }
     void CloseRequested() override { Close(); }
+    void DisplayChanged() override;
 
     // The archive components, one per data file.
     platform::Archive Main_data, Particles_data, Loading_data, InterFace_data, BuildingScreen_data;

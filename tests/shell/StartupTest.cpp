@@ -1,3 +1,4 @@
+#include "engine/AsphyreImages.h"
 #include "shell/ChangeScenesUnit.h"
 #include "support/Harness.h"
 
@@ -49,4 +50,29 @@ TEST(Startup, RunsHeadlessThroughTheStartTimerAndShutsDownInOrder) {
         EXPECT_GT(at, previous) << line;
         previous = at;
     }
+}
+
+TEST(Startup, DrawsAPictureOfTheGeneratedDataThroughTheDevice) {
+    GameHarness game;
+    game.Options["FullScreen"] = "1";
+    game.Options["Resolution"] = "2";
+    game.Start();
+    auto& form = game.Form();
+    ASSERT_TRUE(LoadFromArchive(form.Images, form.Loading_data));
+    platform::Image* background = form.Images.Find("/loading_bg");
+    ASSERT_NE(background, nullptr);
+    form.Device.OnRender = [&] {
+        form.MyCanvas.DrawScaled(background, 0, 0, 0, 0.8, 0.8, 0, platform::kOpaqueWhite, false, false,
+                                 platform::kBlendNormal);
+    };
+    form.Device.Render(platform::kOpaqueBlack, true);
+    const auto file = game.Snapshot("loading-background");
+    ASSERT_FALSE(file.empty());
+    // The picture covers the whole back buffer: no pixel is left at the black clear colour.
+    const auto pixels = form.Device.ReadBackBuffer();
+    int black = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        if (pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) ++black;
+    EXPECT_LT(black, static_cast<int>(pixels.size() / 4 / 100));
+    game.Shutdown();
 }

@@ -83,11 +83,12 @@ bool WriteOutput(const Context& context) {
         std::filesystem::create_directories((context.Out() / name).parent_path(), ec);
         jobs.push_back(std::async(std::launch::async, [&context, path = name, &records] {
             const bool pack = std::filesystem::path(path).extension() == ".asd";
-            std::vector<platform::ArchiveEntry> entries;
+            std::vector<platform::ArchiveEntryRef> entries;
             entries.reserve(records.size());
             for (const auto& [key, record] : records) entries.push_back({key, record.kind, record.bytes});
             if (platform::WriteArchive(context.Out() / path,
-                                       pack ? platform::kPackMagic : platform::kArchiveMagic, entries))
+                                       pack ? platform::kPackMagic : platform::kArchiveMagic,
+                                       std::span<const platform::ArchiveEntryRef>(entries)))
                 return true;
             std::cerr << "kelvaro-datagen: cannot write archive " << path << "\n";
             return false;
