@@ -90,16 +90,12 @@ TEST(GeneratedSet, ShellPicturesHaveTheSizesTheGameDrawsThemAt) {
         int width, height, patterns;
     };
     const Case cases[] = {
-        {kMainArchive, "/CursorPoint", 1, 1, 1},
-        {kMainArchive, "/BlackPixel", 1, 1, 1},
-        {kMainArchive, "/cursorimage", 40, 40, 2},
-        {kMainArchive, "/WindowIcon", 64, 64, 1},
-        {kLoadingArchive, "/Loading_Bg", 1280, 960, 1},
-        {kLoadingArchive, "/gamelogotip", 560, 240, 1},
-        {kLoadingArchive, "/progress_01", 96, 96, 1},
-        {kLoadingArchive, "/progress_05", 96, 96, 1},
+        {kMainArchive, "/CursorPoint", 1, 1, 1},        {kMainArchive, "/BlackPixel", 1, 1, 1},
+        {kMainArchive, "/cursorimage", 40, 40, 2},      {kMainArchive, "/WindowIcon", 64, 64, 1},
+        {kLoadingArchive, "/Loading_Bg", 1280, 960, 1}, {kLoadingArchive, "/gamelogotip", 560, 240, 1},
+        {kLoadingArchive, "/progress_01", 96, 96, 1},   {kLoadingArchive, "/progress_05", 96, 96, 1},
         {kObjectsArchive, "/diceshadow", 48, 58, 1},
-        {kMainArchive, "/messages/msg_loadingpanel", 520, 150, 1},
+
     };
     for (const auto& c : cases) {
         Picture p;

@@ -204,23 +204,6 @@ KELVARO_DATAGEN_PICTURE(GameLogo, kLoadingArchive, "/gamelogotip", 560, 240, 1) 
     Caption(canvas, "Kelvaro", 280, 162, title);
 }
 
-// The notice panel shown over a screen while something loads: a slate plaque in a stone frame that
-// carries one line of pale blue text in its middle.
-KELVARO_DATAGEN_PICTURE(NoticePanel, kMainArchive, "/messages/msg_loadingpanel", 520, 150, 1) {
-    cairo_t* cr = canvas.Cr();
-    RoundedRect(cr, 12, 10, 496, 126, 22);
-    Shadow(canvas, WithAlpha(palette::Shadow, 0.8), 8, 3, 5);
-    FillMaterial(canvas, Material::Stone, 0x4E07);
-    Bevel(canvas, 5, 1.0);
-    cairo_new_path(cr);
-    RoundedRect(cr, 28, 25, 464, 96, 12);
-    SetVerticalGradient(cr, 25, 121, {Rgb(52, 44, 40), Rgb(30, 25, 23)});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    SetSource(cr, WithAlpha(palette::GoldDark, 0.9));
-    cairo_stroke(cr);
-}
-
 // The five progress dice, lit one after the other by the loading frame.
 #define KELVARO_PROGRESS_DIE(n)                                                                              \
     KELVARO_DATAGEN_PICTURE(ProgressDie##n, kLoadingArchive, "/progress_0" #n, kDieSize, kDieSize, 1) {      \
