@@ -444,4 +444,8 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     return DealKinds(board);
 }
 
+void MahjongGameMode(int) {}
+void HandleDiceCursor(TSprite*) {}
+void CancelSelectionByRightClick() {}
+int DealState = 0;
 void SetTilesFaceDown(bool) {}

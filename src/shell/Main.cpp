@@ -31,6 +31,7 @@
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "shell/TextsUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -247,7 +248,6 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
 void TMainForm::DisplayChanged() {
@@ -385,8 +385,9 @@ void TMainForm::LoadAndStartGame() {
     CreateSpriteEngines();
     CreateLetterboxBars();
     CreateParticleManagers();
+    PrepareHoteiMaskFx();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);
