@@ -1,7 +1,9 @@
 #include "engine/AsphyreCanvas.h"
 
 #include "engine/EngineMath.h"
+#include "platform/Device.h"
 #include "platform/Image.h"
+#include "shell/ScreenModesUnit.h"
 
 #include <cmath>
 
@@ -38,6 +40,20 @@ platform::Quad RotatedQuad(double cx, double cy, double width, double height, do
 }
 
 } // namespace
+
+std::function<void()> RerenderLevelPreviewsHook;
+
+void TAsphyreCanvas::HandleNotice(int notice) {
+    platform::Draw2D::HandleNotice(notice);
+    if (notice == platform::kNoticeRestored && RerenderLevelPreviewsHook) RerenderLevelPreviewsHook();
+}
+
+double TAsphyreCanvas::SX() const {
+    return CurrentScaleX();
+}
+double TAsphyreCanvas::SY() const {
+    return CurrentScaleY();
+}
 
 bool CanDrawPattern(const platform::Image* image, int pattern) {
     return image != nullptr && pattern >= 0 && pattern < image->PatternCount();

@@ -6,6 +6,7 @@
 #include "platform/Draw2D.h"
 
 #include <array>
+#include <functional>
 
 namespace platform {
 class Image;
@@ -14,15 +15,19 @@ class Image;
 // Four points on the virtual screen in quad order: top-left, top-right, bottom-right, bottom-left.
 using TPoint4 = std::array<platform::Point2f, 4>;
 
+// Draws the free-play level previews again; their render targets do not survive a lost device. The
+// free-play menu sets it.
+extern std::function<void()> RerenderLevelPreviewsHook;
+
 class TAsphyreCanvas : public platform::Draw2D {
 public:
-    // The current screen mode's scale (SX, SY).
-    double SX() const { return sx_; }
-    double SY() const { return sy_; }
-    void SetScreenScale(double sx, double sy) {
-        sx_ = sx;
-        sy_ = sy;
-    }
+    // Device notices: the pending quads are drawn out (261, 513), and once a lost device is restored
+    // (259) the free-play previews are rendered again.
+    void HandleNotice(int notice);
+
+    // The current screen mode's scale (SX, SY), read from the scale table at every draw.
+    double SX() const;
+    double SY() const;
 
     // Top-left at (x, y), the pattern's size times (scaleX, scaleY). With centre 1 the scaled rectangle
     // stays centred on where the unscaled pattern would lie; any centre other than 0 or 1 draws nothing.
@@ -45,9 +50,6 @@ public:
     // that work on source regions use it.
     void DrawRegion(platform::Image* image, double left, double top, double width, double height,
                     const platform::PatternRect& region, const platform::ColorSet& colours, int blend);
-
-private:
-    double sx_ = 1.0, sy_ = 1.0;
 };
 
 // Whether a pattern index can be drawn from the image (a missing image or a pattern out of range draws

@@ -28,7 +28,8 @@ extern double FrameTimeStep;
 template <class T> class SpriteRef {
 public:
     SpriteRef() = default;
-    SpriteRef(T* sprite) { *this = sprite; } // NOLINT: a handle is made from a sprite where one is stored
+    // Not explicit: a global is set from a new sprite as it would be from a pointer.
+    SpriteRef(T* sprite) { *this = sprite; }
     SpriteRef& operator=(T* sprite);
 
     T* Get() const { return token_.expired() ? nullptr : sprite_; }

@@ -3,3 +3,6 @@
 void DrawBonusFx() {}
 void DrawArmedBonus() {}
 void TickBonusTimers() {}
+
+void CancelArmedBonusByClick() {}
+void FollowChosenBonusTrail(double, double) {}

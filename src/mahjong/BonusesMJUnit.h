@@ -4,3 +4,6 @@
 void DrawBonusFx();
 void DrawArmedBonus();
 void TickBonusTimers();
+
+void CancelArmedBonusByClick();
+void FollowChosenBonusTrail(double x, double y);

@@ -3,3 +3,7 @@
 void TickIdleHint() {}
 void DrawHints() {}
 void DrawTooltipHint() {}
+
+int IdleHintTicks = 0;
+void FreeIdleHelpHint() {}
+void MoveTooltipHint(double, double) {}

@@ -4,3 +4,7 @@
 void TickIdleHint();
 void DrawHints();
 void DrawTooltipHint();
+
+extern int IdleHintTicks;
+void FreeIdleHelpHint();
+void MoveTooltipHint(double cursorX, double cursorY);

@@ -4,3 +4,9 @@ bool InGameMenuOpen() {
     return false;
 }
 void DrawInGameMenu() {}
+
+void InGameMenu(int) {}
+void HandleInGameMenuButton(TSprite*) {}
+int InGameMenuPanelState() {
+    return -1;
+}

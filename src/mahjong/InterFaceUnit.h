@@ -1,6 +1,14 @@
 #pragma once
 // The in-game panel, the sand glass and the resource lift.
 
+class TSprite;
+
 void UpdateMahjongPanel();
 void DrawMahjongPanel();
 void UpdateSandGlass();
+
+void HandlePanelSprite(TSprite* sprite);
+void HandleMenuButton(TSprite* sprite);
+int ArmedBonusIconState();
+bool CancelArmedBonus();
+void LightShuffleButton();

@@ -1,5 +1,6 @@
 #include "mahjong/LevelsUnit.h"
 
+#include "shell/IniUnit.h"
 #include "shell/LogUnit.h"
 
 #include <algorithm>
@@ -25,16 +26,12 @@ void LogNotice(const std::string& line) {
     WriteLog(line, 0);
 }
 
-std::string DefaultReader(const std::string&, const std::string&, const std::string&) {
-    return IniErrorText;
+std::string GameIniReader(const std::string& file, const std::string& section, const std::string& key) {
+    return ReadIniString(file, section, key);
 }
 
 void Notice(const std::string& line) {
     if (LevelsLogHook) LevelsLogHook(line);
-}
-
-std::string TwoDigitRow(int n) {
-    return n >= 1 && n <= 9 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
 // Level names come from a data file and are joined to the levels folder: only plain relative names
@@ -55,24 +52,13 @@ bool IsSafeLevelName(const std::string& name) {
 }
 } // namespace
 
-TIniReader LevelIniReader = DefaultReader;
+TIniReader LevelIniReader = GameIniReader;
 void (*LevelsLogHook)(const std::string& line) = LogNotice;
 
 std::optional<int> ParseLevelInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size()) return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
+    int value = 0;
+    if (!TryStrToInt(text, value)) return std::nullopt;
+    return value;
 }
 
 int ReadLevelInteger(const TIniReader& read, const std::string& file, const std::string& section,
@@ -227,7 +213,7 @@ TLevelFileData ReadLevelFile(const TIniReader& read, const std::string& file) {
     d.Map.SetLayerCount(layers);
     for (int l = 0; l < layers; ++l)
         for (int r = 20; r >= 1; --r) {
-            const std::string row = read(file, std::to_string(l), "y" + TwoDigitRow(r));
+            const std::string row = read(file, std::to_string(l), "y" + TwoDigits(r));
             if (row != IniErrorText) DecodeLevelRow(d.Map, l, r, row);
         }
     return d;

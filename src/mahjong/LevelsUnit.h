@@ -50,12 +50,12 @@ extern bool ShuffleUsedFlag;
 // is missing. File names are the game's own ("Data\Levels\Locations.ini").
 using TIniReader =
     std::function<std::string(const std::string& file, const std::string& section, const std::string& key)>;
-// The reader LoadLocations and LoadLevel use; the game's ini access unless a test sets another.
+// The reader LoadLocations and LoadLevel use: ReadIniString, unless a test sets another.
 extern TIniReader LevelIniReader;
 
 extern const char* const IniErrorText; // "ini error"
-// The integer conversion of ini values: optional blanks before, an optional sign, decimal digits and
-// nothing after, inside 32 bits.
+// The integer conversion of ini values (TryStrToInt): optional blanks before, an optional sign, decimal
+// digits and nothing after, inside 32 bits.
 std::optional<int> ParseLevelInteger(const std::string& text);
 int ReadLevelInteger(const TIniReader& read, const std::string& file, const std::string& section,
                      const std::string& key, int fallback);

@@ -79,13 +79,17 @@ TMapDicesIndexes FindHiddenTiles(const TMapClass& board) {
                 const int right = std::min(22 * c - 6 * l + 7 + 50, W);
                 const int bottom = std::min(29 * r - 7 * l + 1 + 65, H);
                 bool added = false;
+                if (right < left || bottom < top) { // a box pushed off the screen adds nothing
+                    hidden.push_back({c, r, l});
+                    continue;
+                }
+                const std::size_t width = static_cast<std::size_t>(right - left + 1);
                 for (int y = top; y <= bottom; ++y) {
-                    std::uint8_t* row = mask.data() + static_cast<std::size_t>(y - 1) * W;
-                    for (int x = left; x <= right; ++x)
-                        if (!row[x - 1]) {
-                            row[x - 1] = 1;
-                            added = true;
-                        }
+                    std::uint8_t* span = mask.data() + static_cast<std::size_t>(y - 1) * W + (left - 1);
+                    if (std::memchr(span, 0, width)) {
+                        added = true;
+                        std::memset(span, 1, width);
+                    }
                 }
                 if (!added) hidden.push_back({c, r, l});
             }
@@ -241,12 +245,34 @@ int ChooseKindForPair(const TPairResult& pair) {
     return ChooseKindForPair(Board, LevelKinds, pair);
 }
 
+namespace {
+// TakeFreePair over a list of the copy's tiles in its scan order (layers from the top, rows, columns):
+// the same result and the same draws as the full scan, without visiting empty cells.
+TPairResult TakeFreePairOf(const TMapClass& w, const TCoord3Array& tiles, TCoord3Array& list) {
+    list.clear();
+    for (const TCoord3& t : tiles) {
+        const int v = w.Get(t);
+        if (v <= 0 || !IsTileFree(w, t.c, t.r, t.l)) continue;
+        if (IsBonusKind(v)) return {{-2, -2, -2}, t};
+        if (v < GoldKind) list.push_back(t);
+    }
+    ShuffleCells(list);
+    if (list.size() < 2) return {};
+    return {list[0], list[1]};
+}
+} // namespace
+
 TDealOutcome DealKindsOnce(TMapClass& board, const TLevelKinds& kinds) {
     TDealOutcome out;
     out.attempts = 1;
     TMapClass w = CopyBoard(board);
+    TCoord3Array tiles, list;
+    for (int l = w.LayerCount() - 1; l >= 0; --l)
+        for (int r = 1; r <= 20; ++r)
+            for (int c = 1; c <= 40; ++c)
+                if (w.Get(c, r, l) > 0) tiles.push_back({c, r, l});
     for (;;) {
-        const TPairResult p = TakeFreePair(w);
+        const TPairResult p = TakeFreePairOf(w, tiles, list);
         if (p.IsNone()) break;
         out.steps.push_back(p);
         if (p.IsBonus()) {
@@ -259,13 +285,11 @@ TDealOutcome DealKindsOnce(TMapClass& board, const TLevelKinds& kinds) {
         w.Set(p.a, 0);
         w.Set(p.b, 0);
     }
-    for (int l = 0; l < w.LayerCount(); ++l)
-        for (int r = 1; r <= 20; ++r)
-            for (int c = 1; c <= 40; ++c) {
-                const int v = w.Get(c, r, l);
-                if (IsNormalKind(v)) ++out.undealt;
-                if (v == GoldKind && !IsTileFree(w, c, r, l)) ++out.blockedGolds;
-            }
+    for (const TCoord3& t : tiles) {
+        const int v = w.Get(t);
+        if (IsNormalKind(v)) ++out.undealt;
+        if (v == GoldKind && !IsTileFree(w, t.c, t.r, t.l)) ++out.blockedGolds;
+    }
     return out;
 }
 
@@ -420,4 +444,8 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     return DealKinds(board);
 }
 
+void MahjongGameMode(int) {}
+void HandleDiceCursor(TSprite*) {}
+void CancelSelectionByRightClick() {}
+int DealState = 0;
 void SetTilesFaceDown(bool) {}

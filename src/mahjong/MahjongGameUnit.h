@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+class TSprite;
 
 constexpr int MapColumns = 42;                      // columns 1..40 used, 0 and 41 a border of zeros
 constexpr int MapRows = 22;                         // rows 1..20 used, 0 and 21 a border of zeros
@@ -205,5 +206,9 @@ struct TLevelModeHooks {
 };
 extern TLevelModeHooks LevelModeHooks;
 
+void MahjongGameMode(int kind);
+void HandleDiceCursor(TSprite* sprite);
+void CancelSelectionByRightClick();
+extern int DealState;
 // The pause look: on, every visible tile shows its back; off, the faces come back.
 void SetTilesFaceDown(bool on);

@@ -2,3 +2,5 @@
 
 bool GoldFinaleRunning = false;
 void DrawKilledDice() {}
+
+void CheatWinLevel() {}

@@ -3,3 +3,5 @@
 
 extern bool GoldFinaleRunning;
 void DrawKilledDice();
+
+void CheatWinLevel();

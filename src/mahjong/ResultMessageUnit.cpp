@@ -5,3 +5,5 @@ bool ResultMessageOpen() {
 }
 void UpdateResultMessage() {}
 void DrawResultMessage() {}
+
+void ClickResultMessage() {}

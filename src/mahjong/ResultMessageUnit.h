@@ -4,3 +4,5 @@
 bool ResultMessageOpen();
 void UpdateResultMessage();
 void DrawResultMessage();
+
+void ClickResultMessage();

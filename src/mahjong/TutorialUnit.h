@@ -5,3 +5,8 @@
 extern int TutorialKind;
 extern int TutorialStep;
 void DrawTutorialDialog();
+
+bool TutorialEvent(int event);
+void TriggerTutorial(int kind);
+void ShowTutorialStep(int kind, int step);
+void CloseTutorialDialog();

@@ -5,3 +5,7 @@ void DrawFreeGameMenu() {}
 void RenderLevelPreviews(int kind) {
     (void)kind;
 }
+
+void FreeGameMenuScene(int, int) {}
+void HandleFreeGameMenuSprite(TSprite*) {}
+void ResetFreeGameMenuPages() {}

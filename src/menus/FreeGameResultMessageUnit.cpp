@@ -5,3 +5,6 @@ bool FreeGameResultOpen() {
 }
 void UpdateFreeGameResult() {}
 void DrawFreeGameResult() {}
+
+void DestroyFreeGameResult() {}
+void ClickFreeGameResult() {}

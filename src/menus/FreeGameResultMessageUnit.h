@@ -4,3 +4,6 @@
 bool FreeGameResultOpen();
 void UpdateFreeGameResult();
 void DrawFreeGameResult();
+
+void DestroyFreeGameResult();
+void ClickFreeGameResult();

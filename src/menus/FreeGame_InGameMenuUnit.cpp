@@ -4,3 +4,9 @@ bool FreeGameInGameMenuOpen() {
     return false;
 }
 void DrawFreeGameInGameMenu() {}
+
+void FreeGameInGameMenu(int) {}
+void HandleFreeGameInGameMenuButton(TSprite*) {}
+int FreeGameInGameMenuPanelState() {
+    return -1;
+}

@@ -1,5 +1,8 @@
 #include "menus/MM_ChooseProfile_Unit.h"
 
+void ChooseProfileScene(int) {}
+void ResetChooseProfileList() {}
+void UpdateChooseProfileScrollBar() {}
 int ChooseProfilePanelState() {
     return -1;
 }
@@ -8,3 +11,9 @@ int ChooseContinuePanelState() {
 }
 void DrawChooseProfile() {}
 void DrawChooseContinue() {}
+
+void ChooseContinueScene(int) {}
+void HandleChooseProfileSprite(TSprite*) {}
+void HandleChooseContinueButton(TSprite*) {}
+void SetChooseProfilePanelState(int) {}
+void SetChooseContinuePanelState(int) {}

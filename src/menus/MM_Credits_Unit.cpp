@@ -2,3 +2,7 @@
 
 void UpdateCredits() {}
 void DrawCredits() {}
+
+void CreditsScene(int, int) {}
+void HandleCreditsButton(TSprite*) {}
+void LeaveCredits() {}

@@ -10,3 +10,10 @@ bool OptionsOpenedFromMainMenu() {
 }
 void UpdateOptions() {}
 void DrawOptions() {}
+
+void OptionsScene(int, int) {}
+void HandleOptionsSprite(TSprite*) {}
+void CloseOptions() {}
+void SetOptionsPanelFade(double) {}
+int OptionsSliderDrag = -1;
+int OptionsFromScene = 0;

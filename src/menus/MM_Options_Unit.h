@@ -1,9 +1,18 @@
 #pragma once
 // The options screen.
 
+class TSprite;
+
 int OptionsPanelState();
 bool OptionsOpenedFromMainMenu();
 void UpdateOptions();
 void DrawOptions();
+
+void OptionsScene(int kind, int fromScene);
+void HandleOptionsSprite(TSprite* sprite);
+void CloseOptions();
+void SetOptionsPanelFade(double fade);
+extern int OptionsSliderDrag;
+extern int OptionsFromScene;
 // Seconds left to confirm a new screen mode.
 extern int ResolutionConfirmCountdown;

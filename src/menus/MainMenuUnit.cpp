@@ -4,7 +4,11 @@ void UpdateMainMenu() {}
 void DrawMainMenu() {}
 void DrawMainMenuTexts() {}
 void CreateGameLogo() {}
+void UpdateFreeGameBoard() {}
 int GameLogoState() {
     return -1;
 }
 void DrawGameLogo() {}
+
+void MainMenuScene(int) {}
+void HandleMainMenuButton(TSprite*) {}

@@ -12,3 +12,5 @@ void SplashScene(int kind) {
 }
 
 void DrawSplash() {}
+
+void SkipSplash() {}

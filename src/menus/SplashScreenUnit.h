@@ -4,3 +4,5 @@
 // kind 1 starts the splash.
 void SplashScene(int kind);
 void DrawSplash();
+
+void SkipSplash();

@@ -3,11 +3,14 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <zlib.h>
@@ -56,7 +59,7 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-bool Pack(const ArchiveEntry& entry, Packed& out) {
+bool Pack(const ArchiveEntryRef& entry, Packed& out) {
     if (entry.bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
     uLongf size = compressBound(static_cast<uLong>(entry.bytes.size()));
     out.bytes.resize(size);
@@ -65,7 +68,8 @@ bool Pack(const ArchiveEntry& entry, Packed& out) {
         size > std::numeric_limits<std::uint32_t>::max())
         return false;
     out.bytes.resize(size);
-    out.key = entry.key;
+    out.bytes.shrink_to_fit();
+    out.key = std::string(entry.key);
     out.kind = entry.kind;
     out.rawSize = static_cast<std::uint32_t>(entry.bytes.size());
     out.crc = Crc(entry.bytes);
@@ -155,12 +159,30 @@ std::string FoldKey(std::string_view key) {
     return folded;
 }
 
-bool BuildArchive(std::string_view magic, const std::vector<ArchiveEntry>& entries,
+std::vector<ArchiveEntryRef> Refs(const std::vector<ArchiveEntry>& entries) {
+    std::vector<ArchiveEntryRef> refs;
+    refs.reserve(entries.size());
+    for (const auto& e : entries) refs.push_back({e.key, e.kind, e.bytes});
+    return refs;
+}
+
+bool BuildArchive(std::string_view magic, std::span<const ArchiveEntryRef> entries,
                   std::vector<std::uint8_t>& out) {
     std::vector<Packed> records(entries.size());
+    std::vector<char> packed(entries.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < entries.size();) packed[i] = Pack(entries[i], records[i]) ? 1 : 0;
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, entries.size()});
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& thread : pool) thread.join();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!Pack(entries[i], records[i])) {
-            Log("Archive: cannot pack record \"" + entries[i].key + "\"");
+        if (!packed[i]) {
+            Log("Archive: cannot pack record \"" + std::string(entries[i].key) + "\"");
             out.clear();
             return false;
         }
@@ -168,14 +190,26 @@ bool BuildArchive(std::string_view magic, const std::vector<ArchiveEntry>& entri
     return Assemble(magic, records, out);
 }
 
+bool BuildArchive(std::string_view magic, const std::vector<ArchiveEntry>& entries,
+                  std::vector<std::uint8_t>& out) {
+    const auto refs = Refs(entries);
+    return BuildArchive(magic, std::span<const ArchiveEntryRef>(refs), out);
+}
+
 bool WriteArchive(const std::filesystem::path& file, std::string_view magic,
-                  const std::vector<ArchiveEntry>& entries) {
+                  std::span<const ArchiveEntryRef> entries) {
     std::vector<std::uint8_t> bytes;
     if (!BuildArchive(magic, entries, bytes)) {
         Log("Archive: not written: " + file.string());
         return false;
     }
     return WriteAssembled(file, bytes);
+}
+
+bool WriteArchive(const std::filesystem::path& file, std::string_view magic,
+                  const std::vector<ArchiveEntry>& entries) {
+    const auto refs = Refs(entries);
+    return WriteArchive(file, magic, std::span<const ArchiveEntryRef>(refs));
 }
 
 // ---- Archive ----
@@ -358,7 +392,7 @@ bool Archive::WriteStreams(const std::vector<ArchiveEntry>& entries) {
     for (std::size_t i = 0; i < records.size(); ++i) places.emplace(FoldKey(records[i].key), i);
     for (const ArchiveEntry& entry : entries) {
         Packed p;
-        if (!Pack(entry, p)) {
+        if (!Pack({entry.key, entry.kind, entry.bytes}, p)) {
             Log("Archive: cannot pack record \"" + entry.key + "\"");
             return false;
         }

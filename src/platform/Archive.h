@@ -29,12 +29,24 @@ struct ArchiveEntry {
     std::vector<std::uint8_t> bytes;
 };
 
+// A record handed to the writer without copying its bytes.
+struct ArchiveEntryRef {
+    std::string_view key;
+    int kind = kRecordPlain;
+    std::span<const std::uint8_t> bytes;
+};
+
 // The bytes of a whole archive holding entries in the given order; the same input gives the same bytes
-// on every run. False (and a log line) for a bad magic, a duplicate key (ignoring case), an empty or
-// over-long key, a kind other than 1 or 2, or a record too large for the format.
+// on every run (records are compressed in parallel, each on its own). False (and a log line) for a bad
+// magic, a duplicate key (ignoring case), an empty or over-long key, a kind other than 1 or 2, or a
+// record too large for the format.
+bool BuildArchive(std::string_view magic, std::span<const ArchiveEntryRef> entries,
+                  std::vector<std::uint8_t>& out);
 bool BuildArchive(std::string_view magic, const std::vector<ArchiveEntry>& entries,
                   std::vector<std::uint8_t>& out);
 // BuildArchive written safely (temporary file renamed over the old one); creates missing folders.
+bool WriteArchive(const std::filesystem::path& file, std::string_view magic,
+                  std::span<const ArchiveEntryRef> entries);
 bool WriteArchive(const std::filesystem::path& file, std::string_view magic,
                   const std::vector<ArchiveEntry>& entries);
 

@@ -20,12 +20,10 @@ std::int32_t GetI32(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::int32_t>(v);
 }
 
-bool Lower(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), Lower);
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 // How many patterns fit side by side and one under another in a page of at most kMaxTextureSize.
@@ -167,9 +165,13 @@ Image* ImageList::Find(std::string_view name) const {
 }
 
 int ImageList::IndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < images_.size(); ++i)
-        if (SameName(images_[i]->Name(), name)) return static_cast<int>(i);
-    return -1;
+    const auto it = index_.find(Folded(name));
+    return it == index_.end() ? -1 : it->second;
+}
+
+void ImageList::RebuildIndex() {
+    index_.clear();
+    for (std::size_t i = 0; i < images_.size(); ++i) index_.try_emplace(Folded(images_[i]->Name()), int(i));
 }
 
 Image* ImageList::Item(int index) const {
@@ -199,15 +201,19 @@ Image* ImageList::AddFromRecord(const std::string& name, std::vector<std::uint8_
         return nullptr;
     }
     images_.push_back(std::make_unique<Image>(name, h, std::move(record)));
+    index_.try_emplace(Folded(name), Count() - 1);
     return images_.back().get();
 }
 
 void ImageList::Remove(int index) {
-    if (index >= 0 && index < Count()) images_.erase(images_.begin() + index);
+    if (index < 0 || index >= Count()) return;
+    images_.erase(images_.begin() + index);
+    RebuildIndex();
 }
 
 void ImageList::Clear() {
     images_.clear();
+    index_.clear();
 }
 
 void ImageList::HandleNotice(int notice) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -102,7 +103,11 @@ public:
     void HandleNotice(int notice);
 
 private:
+    void RebuildIndex();
+
     std::vector<std::unique_ptr<Image>> images_;
+    // Folded name -> the first image of that name: every sprite looks its image up at every draw.
+    std::unordered_map<std::string, int> index_;
 };
 
 } // namespace platform

@@ -1,17 +1,19 @@
 #include "shell/IniUnit.h"
 
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/ConstsUnit.h"
+#include "shell/LogUnit.h"
 #include "shell/OptionsUnit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 platform::ResourcePack GameResPak;
 std::string IniCacheFileName;
@@ -41,14 +43,16 @@ std::u16string_view Trim(std::u16string_view s) {
     return s;
 }
 
-bool SameName(std::u16string_view a, std::string_view b) {
-    // Names are ASCII in practice; compare the UTF-8 name by its UTF-16 form.
-    const std::u16string wide = platform::Utf8ToUtf16(b);
-    const std::u16string_view w = Trim(wide);
-    if (a.size() != w.size()) return false;
+// Names are ASCII in practice; they are compared in their UTF-16 form, trimmed, without ASCII case.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(w[i])) return false;
+        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
+}
+
+std::u16string WideName(std::string_view name) {
+    return std::u16string(Trim(platform::Utf8ToUtf16(name)));
 }
 
 // A profile's first line holds a stray byte-order mark; it is not part of any name.
@@ -68,7 +72,7 @@ std::optional<std::u16string_view> SectionName(std::u16string_view line) {
 
 // Where the lines of the first section of that name start and end ([begin, end)); nullopt when absent.
 std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<std::u16string>& lines,
-                                                               std::string_view section) {
+                                                               std::u16string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = SectionName(lines[i]);
         if (!name || !SameName(*name, section)) continue;
@@ -80,7 +84,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector
 }
 
 // The position of "=" in a key line of that key; npos otherwise.
-std::size_t KeyLineEquals(std::u16string_view line, std::string_view key) {
+std::size_t KeyLineEquals(std::u16string_view line, std::u16string_view key) {
     const std::u16string_view body = LineBody(line);
     const std::size_t eq = body.find(u'=');
     if (eq == std::u16string_view::npos) return eq;
@@ -98,9 +102,24 @@ void SaveTempIni(const std::vector<std::u16string>& lines) {
     const auto path = TempIniPath();
     if (path.empty()) return;
     const auto bytes = platform::EncodeText(platform::JoinLines(lines), platform::TextEncoding::Utf16Le);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) platform::LogOnce("Unable to write to " + path.string());
+    // Overwritten in place and cut to size afterwards: truncating first would make some file systems
+    // flush the file on close, which every cache miss would wait for.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (fd >= 0) ::close(fd);
+    static bool reported = false;
+    if (!ok && !reported) {
+        reported = true;
+        WriteLog("Unable to write to " + path.string(), 1);
+    }
 }
 
 std::string LookUp(const std::vector<std::u16string>& lines, const std::string& section,
@@ -147,10 +166,11 @@ bool SaveIniDocument(const std::filesystem::path& path, const TIniDocument& docu
 
 std::optional<std::u16string> FindIniValue(const std::vector<std::u16string>& lines, std::string_view section,
                                            std::string_view key) {
-    const auto range = FindSection(lines, section);
+    const auto range = FindSection(lines, WideName(section));
     if (!range) return std::nullopt;
+    const std::u16string wideKey = WideName(key);
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const std::size_t eq = KeyLineEquals(lines[i], key);
+        const std::size_t eq = KeyLineEquals(lines[i], wideKey);
         if (eq == std::u16string::npos) continue;
         std::u16string value = lines[i].substr(eq + 1, kMaxValueLength);
         // Never end the cut inside a surrogate pair.
@@ -163,16 +183,20 @@ std::optional<std::u16string> FindIniValue(const std::vector<std::u16string>& li
 
 void SetIniValue(std::vector<std::u16string>& lines, std::string_view section, std::string_view key,
                  std::u16string_view value) {
-    const auto range = FindSection(lines, section);
+    const auto range = FindSection(lines, WideName(section));
+    const std::u16string wideKey = WideName(key);
     const std::u16string keyLine = platform::Utf8ToUtf16(key) + u"=" + std::u16string(value);
     if (!range) {
-        lines.push_back(u"[" + platform::Utf8ToUtf16(section) + u"]");
+        std::u16string header = u"[";
+        header += platform::Utf8ToUtf16(section);
+        header += u"]";
+        lines.push_back(std::move(header));
         lines.push_back(keyLine);
         return;
     }
     std::size_t insertAt = range->first;
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const std::size_t eq = KeyLineEquals(lines[i], key);
+        const std::size_t eq = KeyLineEquals(lines[i], wideKey);
         if (eq != std::u16string::npos) {
             lines[i] = lines[i].substr(0, eq + 1) + std::u16string(value);
             return;
@@ -233,6 +257,11 @@ std::string ReadIniString(const std::string& file, const std::string& section, c
 
 bool WriteIniString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value) {
+    if (file.empty()) {
+        WriteLog("Unable to write to an unnamed ini file", 1);
+        ClearIniCache();
+        return false;
+    }
     const auto path = GameFilePath(file);
     TIniDocument document;
     std::error_code ec;
@@ -242,7 +271,7 @@ bool WriteIniString(const std::string& file, const std::string& section, const s
         SetIniValue(document.lines, section, key, CleanIniValue(value));
         ok = SaveIniDocument(path, document);
     }
-    if (!ok) platform::Log("Unable to write to " + file);
+    if (!ok) WriteLog("Unable to write to " + file, 1);
     ClearIniCache();
     return ok;
 }
@@ -264,7 +293,9 @@ void ClearIniCache() {
 // ---- small conversions ----
 
 std::string TwoDigits(int n) {
-    return (n >= 1 && n <= 9) ? "0" + std::to_string(n) : std::to_string(n);
+    std::string text = std::to_string(n);
+    if (n >= 1 && n <= 9) text.insert(text.begin(), '0');
+    return text;
 }
 
 bool IntToBool(int n) {
@@ -367,19 +398,19 @@ std::string FloatToStr(double value) {
 
     if (exponent >= 15 || exponent < -5) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "," + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        if (digits.size() > 1) out.append(",").append(digits, 1);
+        out.append("E").append(std::to_string(exponent));
         return out;
     }
     if (exponent < 0) {
-        out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out.append("0,").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
         return out;
     }
     const auto whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) {
         out += digits + std::string(whole - digits.size(), '0');
     } else {
-        out += digits.substr(0, whole) + "," + digits.substr(whole);
+        out.append(digits, 0, whole).append(",").append(digits, whole);
     }
     return out;
 }

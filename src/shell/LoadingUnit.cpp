@@ -7,3 +7,5 @@ void PrecacheOrLoadArchives() {}
 void DrawLoadingPercent(int percent) {
     (void)percent;
 }
+
+void LoadEpisodeData(int, int) {}

@@ -7,3 +7,5 @@ void DrawLoadingPercent(int percent);
 
 // The percentage the last loading frame showed.
 extern int LoadingProgressPercent;
+
+void LoadEpisodeData(int location, int sceneAfterwards);

@@ -20,7 +20,9 @@ std::uint8_t LoggingEnabled = 1;
 namespace {
 
 std::string Two(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string text = std::to_string(n);
+    if (n >= 0 && n < 10) text.insert(text.begin(), '0');
+    return text;
 }
 
 std::tm LocalNow() {
@@ -126,7 +128,7 @@ std::string FormatThousands(double value) {
     std::string out;
     const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
     out = digits.substr(0, lead);
-    for (std::size_t i = lead; i < digits.size(); i += 3) out += "," + digits.substr(i, 3);
+    for (std::size_t i = lead; i < digits.size(); i += 3) out.append(",").append(digits, i, 3);
     return (rounded < 0 ? "-" : "") + out;
 }
 

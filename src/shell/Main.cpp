@@ -248,7 +248,6 @@ void TMainForm::ApplyScreenMode() {
         SetEnginesOffsetX(0);
         SetEnginesOffsetY(0);
     }
-    MyCanvas.SetScreenScale(CurrentScaleX(), CurrentScaleY());
 }
 
 void TMainForm::DisplayChanged() {
@@ -388,7 +387,7 @@ void TMainForm::LoadAndStartGame() {
     CreateParticleManagers();
     PrepareHoteiMaskFx();
     Timer.Enabled = true;
-    ListProfiles();
+    GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
     CurrentScene = 5;
     RequestSceneChange(1, FadeSpeedSlow);

@@ -59,11 +59,14 @@ void DeleteCacheFolder() {
 
 } // namespace
 
+// Without a data folder there are no option files: an empty name reads as missing and cannot be
+// written (rather than landing at the file system's root).
 std::string GameIniFileName() {
-    return GameOptions.DataFolder + "\\" + GameIniFile;
+    return GameOptions.DataFolder.empty() ? std::string() : GameOptions.DataFolder + "\\" + GameIniFile;
 }
 std::string LastProfileIniFileName() {
-    return GameOptions.DataFolder + "\\" + LastProfileIniFile;
+    return GameOptions.DataFolder.empty() ? std::string()
+                                          : GameOptions.DataFolder + "\\" + LastProfileIniFile;
 }
 
 bool GameIniUsable() {

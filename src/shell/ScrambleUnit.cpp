@@ -1,7 +1,7 @@
 #include "shell/ScrambleUnit.h"
 
-#include "platform/Log.h"
 #include "shell/IniUnit.h"
+#include "shell/LogUnit.h"
 
 #include <string_view>
 
@@ -39,7 +39,7 @@ bool UnscrambleAll(std::vector<std::u16string>& lines, std::string& error) {
 }
 
 void Report(const std::string& file, const std::string& message, std::string* error) {
-    platform::Log(file + ": " + message);
+    WriteLog(file + ": " + message, 1);
     if (error) *error = message;
 }
 
@@ -126,29 +126,42 @@ std::string ReadScrambledIniString(const std::string& file, const std::string& s
     return value;
 }
 
-bool WriteScrambledIniString(const std::string& file, const std::string& section, const std::string& key,
-                             const std::string& value, std::string* error) {
+bool LoadScrambledIniDocument(const std::string& file, TIniDocument& plain, std::string* error) {
+    plain = TIniDocument{};
     const auto path = GameFilePath(file);
-    TIniDocument document;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::string message;
-        if (!LoadIniDocument(path, document)) {
-            Report(file, "cannot be read", error);
-            ClearIniCache();
-            return false;
-        }
-        if (!UnscrambleAll(document.lines, message)) {
-            Report(file, message, error);
-            ClearIniCache();
-            return false;
-        }
+    if (!std::filesystem::exists(path, ec)) return true;
+    if (!LoadIniDocument(path, plain)) {
+        Report(file, "cannot be read", error);
+        return false;
     }
-    SetIniValue(document.lines, section, key, CleanIniValue(value));
-    for (auto& line : document.lines) line = ScrambleLine(line);
-    document.encoding = platform::TextEncoding::Utf16Le;
-    const bool ok = SaveIniDocument(path, document);
+    std::string message;
+    if (!UnscrambleAll(plain.lines, message)) {
+        Report(file, message, error);
+        plain = TIniDocument{};
+        return false;
+    }
+    return true;
+}
+
+bool SaveScrambledIniDocument(const std::string& file, const TIniDocument& plain, std::string* error) {
+    TIniDocument scrambled;
+    scrambled.encoding = platform::TextEncoding::Utf16Le;
+    scrambled.lines.reserve(plain.lines.size());
+    for (const auto& line : plain.lines) scrambled.lines.push_back(ScrambleLine(line));
+    const bool ok = SaveIniDocument(GameFilePath(file), scrambled);
     if (!ok) Report(file, "Unable to write to " + file, error);
     ClearIniCache();
     return ok;
+}
+
+bool WriteScrambledIniString(const std::string& file, const std::string& section, const std::string& key,
+                             const std::string& value, std::string* error) {
+    TIniDocument document;
+    if (!LoadScrambledIniDocument(file, document, error)) {
+        ClearIniCache();
+        return false;
+    }
+    SetIniValue(document.lines, section, key, CleanIniValue(value));
+    return SaveScrambledIniDocument(file, document, error);
 }

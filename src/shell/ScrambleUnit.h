@@ -2,6 +2,8 @@
 // Profiles are kept unreadable to the casual eye: every line of the file is scrambled on its own, so a
 // scrambled file is still a line-structured UTF-16 text file. A line that carries neither the current
 // tag nor the older 8-bit form's tag means the file was damaged or edited.
+#include "shell/IniUnit.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -43,3 +45,9 @@ std::string ReadScrambledIniString(const std::string& file, const std::string& s
 // cannot be written.
 bool WriteScrambledIniString(const std::string& file, const std::string& section, const std::string& key,
                              const std::string& value, std::string* error = nullptr);
+
+// A whole scrambled file in memory, for writers of many keys (a profile save): load and unscramble it,
+// change it with SetIniValue, then save it scrambled in one safe write. A missing file loads as empty.
+bool LoadScrambledIniDocument(const std::string& file, TIniDocument& plain, std::string* error = nullptr);
+bool SaveScrambledIniDocument(const std::string& file, const TIniDocument& plain,
+                              std::string* error = nullptr);

@@ -6,6 +6,9 @@ std::string MainIniFileName;
 std::string MainValIniFileName;
 TASTextArray text_application_title;
 TASTextArray text_version;
+TASTextArray text_default_name;
+TASTextMessage text_msg_Error_ProfileVersion;
+TASTextMessage text_msg_Error_ProfileLoading;
 
 namespace {
 
@@ -31,3 +34,7 @@ void LoadTitleAndVersionTexts(const std::string& file, int mode) {
 }
 
 void LoadTexts() {}
+
+std::string LoadingInGameMessageText() {
+    return {};
+}

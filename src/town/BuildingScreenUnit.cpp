@@ -11,3 +11,7 @@ void UpdateUpgradeBuilding() {}
 void DrawUpgradeBuildingFx() {}
 void DrawBuildingScreen() {}
 void DrawTransformScroll() {}
+
+void BuildingScreenScene(int) {}
+void BuildingScreenCursorOver(TSprite*) {}
+TBuildingScreenTransition BuildingScreenTransition;

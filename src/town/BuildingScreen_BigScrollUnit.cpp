@@ -5,3 +5,6 @@ bool BigScrollOpen() {
 }
 void UpdateBigScroll() {}
 void DrawBigScroll() {}
+
+void BigScrollCursorOver(TSprite*) {}
+void CreateTransformScroll(int, int, int) {}

@@ -1,6 +1,11 @@
 #pragma once
 // The big scroll and the level preview.
 
+class TSprite;
+
 bool BigScrollOpen();
 void UpdateBigScroll();
 void DrawBigScroll();
+
+void BigScrollCursorOver(TSprite* sprite);
+void CreateTransformScroll(int number, int x, int y);

@@ -2,3 +2,6 @@
 
 void UpdateMap() {}
 void DrawMap() {}
+
+void MapScene(int) {}
+void MapCursorOver(TSprite*) {}

@@ -2,3 +2,7 @@
 
 void UpdateShopParticles() {}
 void DrawShop() {}
+
+void ShopScene(int) {}
+void ShopCursorOver(TSprite*) {}
+void ShopMouseUp() {}

@@ -2,3 +2,7 @@
 
 void UpdateStoryLine() {}
 void DrawStoryLine() {}
+
+void StoryLineScene(int) {}
+void StoryLineCursorOver(TSprite*) {}
+TStoryLineState StoryLineState;

@@ -1,6 +1,7 @@
+#include "EngineTestSupport.h"
+#include "engine/AsphyreCanvas.h"
 #include "engine/AsphyreDevices.h"
 #include "platform/Device.h"
-#include "platform/Log.h"
 #include "support/OffscreenDevice.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,13 @@ protected:
         if (!gpu.Ok()) GTEST_SKIP() << "no offscreen GL device";
         DeviceResetDone = true;
         DeviceLostFlag = false;
-        platform::SetLogSink([this](const std::string& line) { log.push_back(line); });
-        gpu.Device().AddNoticeListener([this](int notice) { notices.push_back(notice); });
+        gpu.Device().AddNoticeListener([this](int notice) {
+            notices.push_back(notice);
+            canvas.HandleNotice(notice);
+        });
+        RerenderLevelPreviewsHook = [this] { ++previewRenders; };
     }
-    void TearDown() override { platform::SetLogSink(nullptr); }
+    void TearDown() override { RerenderLevelPreviewsHook = nullptr; }
 
     // Presents once with the given injected answers.
     bool Present(PresentResult result, std::vector<CooperativeLevel> levels = {}) {
@@ -31,9 +35,11 @@ protected:
         return DevicePresent(gpu.Device());
     }
 
+    engine_test::GameLogCapture gameLog;
     // Declared before the device, which sends its last notice when it goes.
-    std::vector<std::string> log;
     std::vector<int> notices;
+    TAsphyreCanvas canvas;
+    int previewRenders = 0;
     testing_support::OffscreenDevice gpu{32, 32};
 };
 
@@ -42,7 +48,7 @@ protected:
 TEST_F(PresentTest, ALostDeviceLogsOnceAndComesBackWhenItCanBeReset) {
     EXPECT_FALSE(Present(PresentResult::DeviceLost, {CooperativeLevel::Lost}));
     EXPECT_FALSE(Present(PresentResult::DeviceLost, {CooperativeLevel::Lost}));
-    EXPECT_EQ(log, (std::vector<std::string>{"D3DERR_DEVICELOST"}));
+    EXPECT_EQ(gameLog.Lines(), (std::vector<std::string>{"D3DERR_DEVICELOST"}));
     EXPECT_EQ(notices, (std::vector<int>{platform::kNoticeLost}));
     EXPECT_TRUE(DeviceLostFlag);
 
@@ -51,11 +57,12 @@ TEST_F(PresentTest, ALostDeviceLogsOnceAndComesBackWhenItCanBeReset) {
     EXPECT_EQ(gpu.Device().ResetCount(), resets + 1);
     EXPECT_EQ(notices, (std::vector<int>{platform::kNoticeLost, platform::kNoticeRestored}));
     EXPECT_FALSE(DeviceLostFlag);
-    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(gameLog.Lines().size(), 1u);
+    EXPECT_EQ(previewRenders, 1); // the free-play previews come back with the device
 
     // The next loss is a new one: one more line.
     EXPECT_FALSE(Present(PresentResult::DeviceLost, {CooperativeLevel::Lost}));
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(gameLog.Lines().size(), 2u);
     EXPECT_TRUE(Present(PresentResult::Ok));
 }
 
@@ -70,11 +77,10 @@ TEST_F(PresentTest, NotResetAndInvalidCallLogWhileNoResetIsPending) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        log.clear();
         DeviceResetDone = true;
         EXPECT_FALSE(Present(c.result));
         EXPECT_FALSE(Present(c.result));
-        EXPECT_EQ(log, (std::vector<std::string>{c.line}));
+        EXPECT_EQ(gameLog.CountOf(c.line), 1);
         EXPECT_FALSE(DeviceResetDone);
     }
     EXPECT_TRUE(notices.empty());

@@ -1,6 +1,5 @@
 #include "EngineTestSupport.h"
 #include "engine/AsphyreSprite.h"
-#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +28,6 @@ struct Probe : TSprite {
     void DoMove(double) override { ++moves; }
     int moves = 0;
     Names* freed;
-};
-
-// Catches the platform log for the life of a test.
-struct LogCatcher {
-    LogCatcher() {
-        platform::SetLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCatcher() { platform::SetLogSink(nullptr); }
-    int CountOf(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : lines) n += l == line ? 1 : 0;
-        return n;
-    }
-    Names lines;
 };
 
 } // namespace
@@ -164,7 +149,7 @@ TEST_F(SpriteEngine, MoveDropsAFailingSpriteAndGoesOn) {
         }
         bool stdError;
     };
-    LogCatcher log;
+    engine_test::GameLogCapture log;
     new Thrower(engine.get(), true);
     new Thrower(engine.get(), false);
     auto* after = new Probe(engine.get(), "after");
@@ -432,7 +417,7 @@ TEST_F(SpriteEngine, DrawsOnlyInsideTheVisibleWindowAndShiftsByTheWorldOffset) {
 // ---- draw modes ----
 
 TEST_F(SpriteEngine, EachDrawModeHandsTheCanvasItsQuad) {
-    canvas.SetScreenScale(0.5, 0.5);
+    GameOptions.Resolution = 1; // 800 x 600: scale 0.78125
     engine->WorldX = 10;
     engine->WorldY = 20;
     const platform::ColorSet corners{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
@@ -443,33 +428,29 @@ TEST_F(SpriteEngine, EachDrawModeHandsTheCanvasItsQuad) {
         int pattern;
         bool cornerColours;
     };
-    // P = (110 + 5 + 1 - 10, 220 - 20) = (106, 200), i.e. (53, 100) on the device at half scale; the image
-    // is 100 x 50.
+    // P = (110 + 5 + 1 - 10, 220 - 20) = (106, 200), i.e. (82.8125, 156.25) on the device; the image is
+    // 100 x 50, drawn by the scaled modes as 78 x 39 whole pixels. The quad of modes 3 and 4 is
+    // (0, 0)-(10, 10) moved by (5 + 1 - 10, -20).
+    auto sourceRegion = [](TSourceRegion r) { return [r](TSprite& s) { s.SourceRegion = r; }; };
+    auto sourceRegionF = [](TSourceRegionF r, float scaleY) {
+        return [r, scaleY](TSprite& s) {
+            s.SourceRegionF = r;
+            s.ScaleY = scaleY;
+        };
+    };
     const Case cases[] = {
-        {0, [](TSprite&) {}, Rect(53, 100, 50, 25), 1, false},
-        {1, [](TSprite&) {}, Rect(28, 87.5f, 50, 25), 1, false},
-        {2, [](TSprite&) {}, Rect(53, 100, 50, 25), 1, true},
-        {3, [](TSprite&) {}, Rect(-2, -10, 5, 5), 1, false},
-        {4, [](TSprite&) {}, Rect(-2, -10, 5, 5), 1, true},
-        {5, [](TSprite& s) { s.SourceRegion = {2, 10, 10, 20, 20, false, false}; }, Rect(53, 100, 20, 15), 2,
+        {0, [](TSprite&) {}, Rect(82.8125f, 156.25f, 78, 39), 1, false},
+        {1, [](TSprite&) {}, Rect(43.75f, 136.71875f, 78.125f, 39.0625f), 1, false},
+        {2, [](TSprite&) {}, Rect(82.8125f, 156.25f, 78, 39), 1, true},
+        {3, [](TSprite&) {}, Rect(-3.125f, -15.625f, 7.8125f, 7.8125f), 1, false},
+        {4, [](TSprite&) {}, Rect(-3.125f, -15.625f, 7.8125f, 7.8125f), 1, true},
+        {5, sourceRegion({2, 10, 10, 20, 20, false, false}), Rect(82.8125f, 156.25f, 31.25f, 23.4375f), 2,
          false},
-        {6, [](TSprite& s) { s.ScaleX = 2; }, Rect(53, 100, 40, 15), 0, false},
-        {7,
-         [](TSprite& s) {
-             s.SourceRegionF = {3, 1.5, 2.5, 30, 20};
-         },
-         Rect(53, 100, 15, 10), 3, false},
-        {7,
-         [](TSprite& s) {
-             s.SourceRegionF = {3, 0, 0, 0.5, 20};
-         },
-         Rect(53, 100, 50, 25), 3, false},
-        {8,
-         [](TSprite& s) {
-             s.SourceRegionF = {0, 0, 0, 30, 20};
-             s.ScaleY = 3;
-         },
-         Rect(53, 100, 15, 30), 0, false},
+        {6, [](TSprite& s) { s.ScaleX = 2; }, Rect(82.8125f, 156.25f, 62.5f, 23.4375f), 0, false},
+        {7, sourceRegionF({3, 1.5, 2.5, 30, 20}, 1), Rect(82.8125f, 156.25f, 23.4375f, 15.625f), 3, false},
+        // A width below 1 takes the whole pattern at its own size.
+        {7, sourceRegionF({3, 0, 0, 0.5, 20}, 1), Rect(82.8125f, 156.25f, 78.125f, 39.0625f), 3, false},
+        {8, sourceRegionF({0, 0, 0, 30, 20}, 3), Rect(82.8125f, 156.25f, 23.4375f, 46.875f), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("draw mode " + std::to_string(c.mode));

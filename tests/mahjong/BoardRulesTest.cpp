@@ -204,3 +204,11 @@ TEST(RefreshTileLooks, LooksVisibilityShadowsAndActivation) {
     EXPECT_FALSE(looks[1].visible);
     EXPECT_FALSE(looks[1].shadowVisible);
 }
+
+TEST(FindHiddenTiles, AHighLayerPushedOffTheScreenEdgeIsNotDrawn) {
+    // Layer 20 at column 1 starts left of the screen: its box is empty, so it adds nothing.
+    TMapClass board(21);
+    board.Set(1, 5, 20, 1);
+    board.Set(30, 15, 20, 1);
+    EXPECT_EQ(FindHiddenTiles(board), (TMapDicesIndexes{{1, 5, 20}}));
+}

@@ -126,3 +126,37 @@ TEST(DealProperties, PairsMatchTheOrderIsPlayableAndTheSeedDecides) {
         }
     }
 }
+
+TEST(DealProperties, TheDealIsThePlainLoopOverTakeFreePair) {
+    // The deal walks only the copy's tiles; it must give the board and the draws of the plain loop.
+    std::mt19937 gen(7);
+    for (int round = 0; round < 40; ++round) {
+        const TMapClass layout = RandomLayout(gen);
+        const TLevelKinds kinds = SomeKinds(gen);
+        const std::uint32_t seed = static_cast<std::uint32_t>(gen());
+
+        TMapClass plain = layout;
+        Randomize(seed);
+        TMapClass w = CopyBoard(plain);
+        for (;;) {
+            const TPairResult p = TakeFreePair(w);
+            if (p.IsNone()) break;
+            if (p.IsBonus()) {
+                w.Set(p.b, 0);
+                continue;
+            }
+            const int q = ChooseKindForPair(plain, kinds, p);
+            plain.Set(p.a, q);
+            plain.Set(p.b, q);
+            w.Set(p.a, 0);
+            w.Set(p.b, 0);
+        }
+        const std::uint32_t seedAfterPlain = RandSeed;
+
+        TMapClass dealt = layout;
+        Randomize(seed);
+        DealKindsOnce(dealt, kinds);
+        ASSERT_EQ(dealt, plain) << round;
+        ASSERT_EQ(RandSeed, seedAfterPlain) << round;
+    }
+}

@@ -88,6 +88,25 @@ TEST_F(ArchiveTest, SameInputGivesSameBytes) {
     ASSERT_TRUE(platform::BuildArchive(platform::kPackMagic, SampleEntries(), second));
     EXPECT_EQ(first, second);
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "KPAK");
+
+    // Many records (packed on several threads) keep their order and bytes.
+    std::vector<ArchiveEntry> many;
+    for (int i = 0; i < 64; ++i)
+        many.push_back({"/r" + std::to_string(i), 1 + i % 2, std::vector<std::uint8_t>(1000 + i * 37, i)});
+    ASSERT_TRUE(platform::BuildArchive(platform::kArchiveMagic, many, first));
+    ASSERT_TRUE(platform::BuildArchive(platform::kArchiveMagic, many, second));
+    EXPECT_EQ(first, second);
+    ASSERT_TRUE(platform::WriteWholeFile(dir / "many.dan", first));
+    Archive archive;
+    archive.SetFileName(dir / "many.dan");
+    ASSERT_TRUE(archive.Update());
+    ASSERT_EQ(archive.RecordCount(), 64);
+    std::vector<std::uint8_t> read;
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(archive.RecordKey(i), many[i].key);
+        ASSERT_TRUE(archive.ReadRecord(i, read));
+        EXPECT_EQ(read, many[i].bytes);
+    }
 }
 
 TEST_F(ArchiveTest, WriterRejectsBadInput) {

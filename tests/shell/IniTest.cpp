@@ -118,6 +118,10 @@ TEST_F(IniTest, CopyIsWrittenToTempIniAsUtf16) {
     TextEncoding found{};
     EXPECT_EQ(platform::DecodeText(bytes, &found), u"[s]\r\nv=\u00E9\r\n");
     EXPECT_EQ(found, TextEncoding::Utf16Le);
+    // A shorter copy replaces a longer one whole.
+    PutText(GameDir() / "short.ini", "[a]\r\n");
+    EXPECT_EQ(ReadIniString("short.ini", "a", "b"), "ini error");
+    EXPECT_EQ(ReadText(DataDir() / "temp.ini"), "[a]\r\n");
 }
 
 TEST_F(IniTest, TempIniOfAnEarlierRunIsNotTrusted) {

@@ -287,4 +287,14 @@ TEST_F(OptionsTest, StartUpSwitchesWriteGameIni) {
     EXPECT_EQ(GameOptions.Resolution, 1);
 }
 
+TEST_F(OptionsTest, NoDataFolderWritesNothing) {
+    GameOptions.DataFolder.clear();
+    EXPECT_FALSE(SaveGameOptions());
+    const char* argv[] = {"kelvaro", "-savemode"};
+    ApplyCommandLineOptionSwitches(2, argv);
+    LoadGameOptions();
+    EXPECT_TRUE(std::filesystem::is_empty(GameDir()));
+    EXPECT_TRUE(std::filesystem::is_empty(DataDir()));
+}
+
 } // namespace

@@ -166,4 +166,27 @@ TEST_F(ScrambleFileTest, WriteIntoDamagedProfileRefusesAndKeepsTheFile) {
     EXPECT_EQ(ProfileBytes(), before);
 }
 
+TEST_F(ScrambleFileTest, WholeDocumentSavesOnceAndLoadsBack) {
+    TIniDocument plain;
+    ASSERT_TRUE(LoadScrambledIniDocument(ProfileName(), plain)); // missing: empty
+    EXPECT_TRUE(plain.lines.empty());
+    SetIniValue(plain.lines, "PROFILE", "Name", u"Zo\u00EB");
+    SetIniValue(plain.lines, "0", "int", u"1");
+    EXPECT_EQ(ReadScrambledIniString(ProfileName(), "PROFILE", "Name"), "ini error");
+    EXPECT_FALSE(SaveScrambledIniDocument(ProfileName(), plain)); // the caller makes the folder
+    std::filesystem::create_directories(Profile().parent_path());
+    ASSERT_TRUE(SaveScrambledIniDocument(ProfileName(), plain));
+    EXPECT_EQ(IniCacheFileName, "");
+    EXPECT_EQ(ReadScrambledIniString(ProfileName(), "PROFILE", "Name"), "Zo\u00EB");
+    TIniDocument back;
+    ASSERT_TRUE(LoadScrambledIniDocument(ProfileName(), back));
+    EXPECT_EQ(back.lines, plain.lines);
+
+    PutText(Profile(), "plain\r\n", TextEncoding::Utf16Le);
+    std::string error;
+    EXPECT_FALSE(LoadScrambledIniDocument(ProfileName(), back, &error));
+    EXPECT_EQ(error, "save file is damaged!");
+    EXPECT_TRUE(back.lines.empty());
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include "support/OffscreenDevice.h"
+
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/IniUnit.h"
@@ -15,6 +17,7 @@ namespace testing_support {
 
 GameHarness::GameHarness(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PinGlDriver();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (arguments_.empty()) arguments_.push_back((BuildDir() / "kelvaro").string());
     platform::SetClock(&clock_);

@@ -3,10 +3,23 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace testing_support {
 
+void PinGlDriver() {
+    static const bool pinned = [] {
+        for (const char* path :
+             {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+              "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_LAZY | RTLD_NODELETE)) return true;
+        return false;
+    }();
+    (void)pinned;
+}
+
 OffscreenDevice::OffscreenDevice(int width, int height) {
+    PinGlDriver();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     if (!window_.Create("test", width, height)) return;

@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+// Keeps Mesa's software driver loaded for the whole test process. SDL unloads it when video shuts down,
+// and the blocks the driver keeps for the process would then read as leaks to the leak checker.
+void PinGlDriver();
+
 class OffscreenDevice {
 public:
     explicit OffscreenDevice(int width = 64, int height = 64);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace datagen {
@@ -154,9 +153,27 @@ bool LooksLikeName(const std::string& pattern) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '.' || c == '-' ||
               c == '*'))
             return false;
+    // Absolute paths into the system's own folders are files, never records.
+    for (const char* root : {"/proc/", "/sys/", "/dev/", "/tmp/", "/usr/", "/etc/", "/home/", "/run/"})
+        if (pattern.rfind(root, 0) == 0) return false;
     for (const char* ext : {".dan", ".asd", ".ini", ".tor", ".log", ".jpg", ".png", ".txt"})
         if (EndsWith(pattern, ext)) return false;
     return true;
+}
+
+// std::format and friends: a "{...}" placeholder is a computed part.
+std::string ReplacePlaceholders(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::size_t close = s[i] == '{' ? s.find_first_of("{}", i + 1) : std::string::npos;
+        if (close != std::string::npos && s[close] == '}') {
+            out += '*';
+            i = close;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -169,8 +186,7 @@ std::vector<NameRequest> ScanSource(const std::string& text, const std::string& 
         if (tokens[i].kind != Token::String) continue;
         if (i > 0 && IsPunct(tokens[i - 1], "+")) continue; // the middle of a chain begun elsewhere
         std::string pattern = tokens[i].text;
-        // std::format and friends: a "{...}" placeholder is a computed part.
-        pattern = std::regex_replace(pattern, std::regex(R"(\{[^{}]*\})"), "*");
+        pattern = ReplacePlaceholders(pattern);
         std::size_t j = i + 1;
         if (j < tokens.size() && tokens[j].kind == Token::Word && tokens[j].text == "s") ++j; // "..."s
         if (j < tokens.size() && IsPunct(tokens[j], ")") && i >= 2 && IsPunct(tokens[i - 1], "(") &&
@@ -359,17 +375,18 @@ constexpr Range kRanges[] = {
     {"text_Awards_Info_*", 1, 10},
 };
 
-std::regex FamilyRegex(const std::string& pattern) {
-    std::string re;
-    for (char c : pattern) {
-        if (c == '*')
-            re += ".+";
-        else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '-')
-            re += c;
-        else
-            re += std::string("\\") + c;
+// Does a name match a pattern whose '*' stand for one character or more? Case is ignored.
+bool Matches(const std::string& pattern, const std::string& name, std::size_t p = 0, std::size_t n = 0) {
+    if (p == pattern.size()) return n == name.size();
+    if (pattern[p] == '*') {
+        for (std::size_t k = n + 1; k <= name.size(); ++k)
+            if (Matches(pattern, name, p + 1, k)) return true;
+        return false;
     }
-    return std::regex(re, std::regex::icase);
+    return n < name.size() &&
+           std::tolower(static_cast<unsigned char>(pattern[p])) ==
+               std::tolower(static_cast<unsigned char>(name[n])) &&
+           Matches(pattern, name, p + 1, n + 1);
 }
 
 std::string Where(const NameRequest& r) {
@@ -403,18 +420,17 @@ std::vector<std::string> FindMissing(const std::vector<NameRequest>& requests, c
             continue;
         }
         // A family without a known range: at least one member must be there.
-        const std::regex re = FamilyRegex(r.pattern);
         bool any = false;
         if (sort == Sort::Text) {
             any = std::any_of(data.texts.begin(), data.texts.end(),
-                              [&](const std::string& t) { return std::regex_match(t, re); });
+                              [&](const std::string& t) { return Matches(r.pattern, t); });
         } else {
             for (const auto& [key, where] : data.records) {
                 std::string name = key;
                 // A sound family is matched against the Ogg records of the effects.
                 if (sort == Sort::Sound && EndsWith(name, ".ogg"))
                     name = name.substr(0, name.size() - 4) + ".wav";
-                if (std::regex_match(name, re) && Present(data, name)) {
+                if (Matches(r.pattern, name) && Present(data, name)) {
                     any = true;
                     break;
                 }

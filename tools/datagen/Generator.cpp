@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 
 #include <fstream>
+#include <future>
 #include <iostream>
 
 namespace datagen {
@@ -73,19 +74,27 @@ bool WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t>
 bool WriteOutput(const Context& context) {
     bool ok = true;
     for (const auto& [path, bytes] : context.Files()) ok = WriteWhole(context.Out() / path, bytes) && ok;
-    for (const auto& [path, records] : context.Archives()) {
-        // The resource pack ("tdata.asd") and the ".dan" archives share one container; only the magic
-        // differs. Records go in key order, so the bytes are the same on every run.
-        const bool pack = std::filesystem::path(path).extension() == ".asd";
-        std::vector<platform::ArchiveEntry> entries;
-        entries.reserve(records.size());
-        for (const auto& [key, record] : records) entries.push_back({key, record.kind, record.bytes});
-        if (!platform::WriteArchive(context.Out() / path,
-                                    pack ? platform::kPackMagic : platform::kArchiveMagic, entries)) {
+    // The resource pack ("tdata.asd") and the ".dan" archives share one container; only the magic
+    // differs. Records go in key order, so the bytes are the same on every run. Archives are packed
+    // side by side: packing is most of the writing time.
+    std::vector<std::future<bool>> jobs;
+    for (const auto& [name, records] : context.Archives()) {
+        std::error_code ec;
+        std::filesystem::create_directories((context.Out() / name).parent_path(), ec);
+        jobs.push_back(std::async(std::launch::async, [&context, path = name, &records] {
+            const bool pack = std::filesystem::path(path).extension() == ".asd";
+            std::vector<platform::ArchiveEntryRef> entries;
+            entries.reserve(records.size());
+            for (const auto& [key, record] : records) entries.push_back({key, record.kind, record.bytes});
+            if (platform::WriteArchive(context.Out() / path,
+                                       pack ? platform::kPackMagic : platform::kArchiveMagic,
+                                       std::span<const platform::ArchiveEntryRef>(entries)))
+                return true;
             std::cerr << "kelvaro-datagen: cannot write archive " << path << "\n";
-            ok = false;
-        }
+            return false;
+        }));
     }
+    for (auto& job : jobs) ok = job.get() && ok;
     return ok;
 }
 

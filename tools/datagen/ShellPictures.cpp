@@ -103,7 +103,7 @@ KELVARO_DATAGEN_PICTURE(CursorImage, kMainArchive, "/cursorimage", 40, 40, 2) {
 }
 
 // The window icon: a jade-edged tile with the game's initial.
-KELVARO_DATAGEN_PICTURE(WindowIcon, kMainArchive, "/ICON", 64, 64, 1) {
+KELVARO_DATAGEN_PICTURE(WindowIcon, kMainArchive, "/WindowIcon", 64, 64, 1) {
     SmallTile(canvas, 6, 2, 54, 60, 1);
     TextStyle style;
     style.size = 38;

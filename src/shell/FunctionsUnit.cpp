@@ -1,0 +1,3 @@
+#include "shell/FunctionsUnit.h"
+
+void TakeScreenshot() {}

@@ -1,0 +1,5 @@
+#pragma once
+// General helpers and the archive writes.
+
+// Saves the back buffer into the screenshot folder.
+void TakeScreenshot();

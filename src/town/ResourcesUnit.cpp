@@ -1,0 +1,3 @@
+#include "town/ResourcesUnit.h"
+
+void AddResource(int, int) {}

@@ -1,0 +1,4 @@
+#pragma once
+// The four resource kinds of the town.
+
+void AddResource(int kind, int amount);
