@@ -324,7 +324,8 @@ void TXParticleSystem::Emit(float dx, float dy) {
         p.Rotation = t.RotationMiddle;
         SetSmoothColor(p.Color, true, static_cast<float>(t.ColorMiddle & 255),
                        static_cast<float>((t.ColorMiddle >> 8) & 255),
-                       static_cast<float>((t.ColorMiddle >> 16) & 255), static_cast<float>(t.ColorMiddle >> 24));
+                       static_cast<float>((t.ColorMiddle >> 16) & 255),
+                       static_cast<float>(t.ColorMiddle >> 24));
         p.SizeRate = (t.SizeEnd - p.Size) / p.Life;
         p.RotationRate = (t.RotationEnd - p.Rotation) / p.Life;
         p.ColorRate = SmoothColorStep(p.Color, t.ColorEnd, p.Life);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace particles_test;
 
@@ -83,9 +85,21 @@ TEST(ParticleManager, MemoryGrowsWithTheParticlesNotTheCapacity) {
 TEST(ParticleDraw, MapsCullsAndOrdersThroughTheCanvas) {
     SeedGuard guard;
     platform::ImageList images;
-    platform::Image* sheet = AddPicture(images, "/sheet", 8, 8, [](int, int) { return 0xFFFFFFFFu; }, 3);
+    platform::Image* sheet = AddPicture(
+        images, "/sheet", 8, 8, [](int, int) { return 0xFFFFFFFFu; }, 3);
     TAsphyreCanvas canvas;
-    canvas.SetScreenScale(2.0, 1.5);
+    // Every mode scaled by (2, 1.5) for this test.
+    struct ScaleGuard {
+        double saved[12];
+        ScaleGuard() {
+            std::copy(std::begin(ScaleTable), std::end(ScaleTable), saved);
+            for (int i = 0; i < 6; ++i) {
+                ScaleTable[i] = 2.0;
+                ScaleTable[6 + i] = 1.5;
+            }
+        }
+        ~ScaleGuard() { std::copy(std::begin(saved), std::end(saved), ScaleTable); }
+    } scale;
     std::vector<platform::RecordedQuad> quads;
     canvas.SetRecorder([&](const platform::RecordedQuad& q) { quads.push_back(q); });
 

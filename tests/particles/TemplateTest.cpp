@@ -161,7 +161,8 @@ TEST(ParticleManager, ClampsFramesBeyondTheSheetAndNegativeRates) {
     archive.SetFileName(dir / "p.dan");
     ASSERT_TRUE(archive.Update());
     TXParticleManager manager;
-    manager.Image = AddPicture(images, "/sheet", 2, 2, [](int, int) { return 0xFFFFFFFFu; }, 4);
+    manager.Image = AddPicture(
+        images, "/sheet", 2, 2, [](int, int) { return 0xFFFFFFFFu; }, 4);
     ASSERT_EQ(manager.LoadTemplates(archive), 1);
     TParticleTemplate t;
     ASSERT_TRUE(manager.GetTemplate(0, t));
