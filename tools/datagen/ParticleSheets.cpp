@@ -173,9 +173,10 @@ KELVARO_DATAGEN_PICTURE(FireSheet2, kParticlesArchive, "/fire2.image", kCell, kC
     Flame(cr, (pattern + 2) % 4);
 }
 
-// The help figure's fill mask: the points are the pixels that differ from opaque black, so the figure
+// The help figure's fill mask, beside the sheets so that it is loaded before the effect is prepared at
+// start-up. Its points are the pixels that differ from opaque black, so the figure
 // is drawn in white on an opaque black ground.
-KELVARO_DATAGEN_PICTURE(HoteiMask, kInterfaceArchive, "/mahjong/hotei_mask", 96, 128, 1) {
+KELVARO_DATAGEN_PICTURE(HoteiMask, kParticlesArchive, "/mahjong/hotei_mask", 96, 128, 1) {
     cairo_t* cr = canvas.Cr();
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_paint(cr);
