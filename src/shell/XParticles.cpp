@@ -562,6 +562,11 @@ void CreateSplashParticleManager() {
     LoadFromParticleArchive(*MakeManager(6));
 }
 
+void FreeParticleManagers() {
+    ParticleManagers = {};
+    for (auto& manager : ManagerStore) manager.reset();
+}
+
 void UpdateParticleManager(int manager, double timeStep) {
     if (manager < 1 || manager > 8) return;
     if (TXParticleManager* m = ParticleManagers[static_cast<std::size_t>(manager)]) {

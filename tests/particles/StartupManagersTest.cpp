@@ -54,5 +54,10 @@ TEST(ParticleStartup, CreatesTheManagersWithTheGeneratedTemplatesAndTheHelpFigur
     ASSERT_FALSE(row.empty());
     EXPECT_EQ(row.front().Y, 93);
     EXPECT_GT(row.front().X, 8 + 10);
+    // Shut-down takes the managers with the canvas and the images they draw with.
+    ParticleRef survivor = ParticleManagers[5]->Spawn("/interface/shop/smoke01.pss", {0, 0});
+    ASSERT_TRUE(survivor);
     game.Shutdown();
+    EXPECT_FALSE(survivor);
+    for (TXParticleManager* manager : ParticleManagers) EXPECT_EQ(manager, nullptr);
 }
