@@ -267,3 +267,68 @@ TEST(ParticleSystem, EmittersFromAMaskScaleWithTiesToEven) {
     EXPECT_EQ(kept.Emitters()[1].X, 3);
     EXPECT_EQ(kept.Emitters()[0].Y, 2);
 }
+
+TEST(ParticleSystem, TakesItsRandomDrawsInTheFixedOrder) {
+    SeedGuard guard;
+    TParticleTemplate t = SteadyTemplate(0, 1, 1);
+    t.LifeMin = 1;
+    t.LifeMax = 3;
+    t.Direction = 0.5f;
+    t.Spread = 1;
+    t.SpeedMin = 10;
+    t.SpeedMax = 20;
+    t.GravityMin = 1;
+    t.GravityMax = 2;
+    t.RadialMin = 3;
+    t.RadialMax = 4;
+    t.TangentialMin = 5;
+    t.TangentialMax = 6;
+    t.SizeStart = 1;
+    t.SizeMiddle = 3;
+    t.SizeVariation = 0.5f;
+    t.RotationStart = 0;
+    t.RotationMiddle = 2;
+    t.RotationVariation = 1;
+    t.ColorStart = 0x00000000u;
+    t.ColorMiddle = 0xC8C8C8C8u;
+    t.ColorVariation = 1;
+    t.AlphaVariation = 0.5f;
+    TXParticleSystem system(10);
+    system.SetTemplate(t);
+    system.MoveTo({0, 0}, false);
+    system.Start();
+    system.MoveTo({100, 0}, false); // previous (0, 0), position (100, 0)
+    system.Emit();
+    ASSERT_EQ(system.LiveCount(), 1);
+    const TParticle& p = system.Particle(0);
+
+    // The generator replayed by its formula, draw after draw.
+    std::uint32_t seed = 0;
+    auto draw = [&seed](double lo, double hi) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<float>(lo + (seed >> 16) / 65535.0 * (hi - lo));
+    };
+    const float life = draw(1, 3);
+    const float u = draw(0, 1);
+    const float angle = 0.5f + draw(0, 1) - 0.5f;
+    const float speed = draw(10, 20);
+    const float gravity = draw(1, 2), radial = draw(3, 4), tangential = draw(5, 6);
+    const float size = draw(1, 2);
+    const float rotation = draw(0, 2);
+    const float f = draw(0, 1), g = draw(0, 0.5);
+    EXPECT_EQ(ParticleSeed, seed);
+    EXPECT_FLOAT_EQ(p.Life, life);
+    EXPECT_FLOAT_EQ(p.MiddleTime, life * 0.5f);
+    EXPECT_NEAR(p.Pos.X, 100 * u, 1e-3);
+    EXPECT_NEAR(p.Velocity.X, std::sin(angle) * speed, 1e-4);
+    EXPECT_NEAR(p.Velocity.Y, std::cos(angle) * speed, 1e-4);
+    EXPECT_FLOAT_EQ(p.Gravity, gravity);
+    EXPECT_FLOAT_EQ(p.Radial, radial);
+    EXPECT_FLOAT_EQ(p.Tangential, tangential);
+    EXPECT_FLOAT_EQ(p.Size, size);
+    EXPECT_NEAR(p.SizeRate, (3 - size) / (life * 0.5f), 1e-4);
+    EXPECT_FLOAT_EQ(p.Rotation, rotation);
+    EXPECT_NEAR(p.Color.C[0], 200 * f, 1e-3);
+    EXPECT_NEAR(p.Color.C[3], 200 * g, 1e-3);
+    EXPECT_NEAR(p.CentreOffset.X, 100 - p.Pos.X, 1e-3);
+}
