@@ -319,6 +319,7 @@ void TMainForm::DeviceFinalize() {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    FreeParticleManagers(); // they draw with the canvas and the images that go with the device
     Device.Finalize();
     CloseSoundDevice();
     Window.Destroy();
