@@ -64,7 +64,6 @@ namespace {
 
 bool TextReloadRunning = false;
 // Print Screen: held now, and pressed since the last idle pass looked.
-bool PrintScreenHeld = false;
 bool PrintScreenPressed = false;
 
 // Mouse buttons, clicks and double clicks are ignored without a live cursor point, while a gameplay
@@ -746,8 +745,9 @@ void HandleEscapeKey() {
 
 void FormKeyDown(SDL_Keycode key, bool repeat) {
     if (key == SDLK_PRINTSCREEN) {
-        PrintScreenHeld = true;
-        PrintScreenPressed = true;
+        // One screenshot per press: holding the key (its repeats) takes no more, so a held key cannot fill
+        // the disk at the frame rate.
+        if (!repeat) PrintScreenPressed = true;
         return;
     }
     // While the name edit has the focus it takes the keys; the form's own handler does not see them, so
@@ -782,12 +782,10 @@ void FormKeyDown(SDL_Keycode key, bool repeat) {
     if (key == SDLK_ESCAPE) HandleEscapeKey();
 }
 
-void FormKeyUp(SDL_Keycode key) {
-    if (key == SDLK_PRINTSCREEN) PrintScreenHeld = false;
-}
+void FormKeyUp(SDL_Keycode) {}
 
 void HandlePrintScreenKey() {
-    if (!PrintScreenHeld && !PrintScreenPressed) return;
+    if (!PrintScreenPressed) return;
     PrintScreenPressed = false;
     InputCalls.TakeScreenshot();
 }

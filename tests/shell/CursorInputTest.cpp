@@ -704,7 +704,7 @@ TEST_F(CursorInput, LocalisationKeysReloadTheTextsAndShowTheTutorialStepAgain) {
     EXPECT_EQ(Calls, (Strings{"ReloadTexts", "ShowTutorialStep(12,2)"}));
 }
 
-TEST_F(CursorInput, PrintScreenTakesAShotAtTheNextIdlePassAndOnePerPassWhileHeld) {
+TEST_F(CursorInput, PrintScreenTakesOneShotPerPressAtTheNextIdlePass) {
     HandlePrintScreenKey();
     EXPECT_TRUE(Calls.empty());
     FormKeyDown(SDLK_PRINTSCREEN, false);
@@ -715,10 +715,13 @@ TEST_F(CursorInput, PrintScreenTakesAShotAtTheNextIdlePassAndOnePerPassWhileHeld
     Calls.clear();
     FormKeyDown(SDLK_PRINTSCREEN, false);
     HandlePrintScreenKey();
+    FormKeyDown(SDLK_PRINTSCREEN, true); // held: the key repeats
+    HandlePrintScreenKey();
+    FormKeyDown(SDLK_PRINTSCREEN, true);
     HandlePrintScreenKey();
     FormKeyUp(SDLK_PRINTSCREEN);
     HandlePrintScreenKey();
-    EXPECT_EQ(Calls, (Strings{"TakeScreenshot", "TakeScreenshot"}));
+    EXPECT_EQ(Calls, Strings{"TakeScreenshot"});
 }
 
 // ---- the name edit ----
