@@ -6,6 +6,7 @@
 #include "mahjong/BonusesMJUnit.h"
 #include "mahjong/HintsUnit.h"
 #include "mahjong/InGameMenuUnit.h"
+#include "mahjong/LevelsUnit.h"
 #include "mahjong/MahjongGameUnit.h"
 #include "mahjong/RemovedTilesUnit.h"
 #include "mahjong/TutorialUnit.h"
@@ -386,19 +387,22 @@ void TMainForm::DrawLetterboxBars() {
 }
 
 void TMainForm::LoadAndStartGame() {
+    BuildCreationOrder();
     BuildLoadingScreen();
     LoadTexts();
+    LoadLocations();
     LoadMusicAndSounds();
     PrecacheOrLoadArchives();
+    CreateParticleManagers();
+    PrepareHoteiMaskFx();
     ClearSavedSounds();
+    LoadLocations();
     CreateSpriteEngines();
     CreateLetterboxBars();
     CreateSceneFader();
     CreateMainSprites();
     CreateMusicObject();
     ApplyCursorOption();
-    CreateParticleManagers();
-    PrepareHoteiMaskFx();
     Timer.Enabled = true;
     GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
