@@ -6,6 +6,7 @@
 #include "mahjong/BonusesMJUnit.h"
 #include "mahjong/HintsUnit.h"
 #include "mahjong/InGameMenuUnit.h"
+#include "mahjong/LevelsUnit.h"
 #include "mahjong/MahjongGameUnit.h"
 #include "mahjong/RemovedTilesUnit.h"
 #include "mahjong/TutorialUnit.h"
@@ -30,6 +31,7 @@
 #include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
@@ -381,7 +383,14 @@ void TMainForm::DrawLetterboxBars() {
 void TMainForm::LoadAndStartGame() {
     BuildLoadingScreen();
     LoadTexts();
+    LoadLocations();
+    // The caches are wiped before anything is built into them this start (the sound cache among them).
+    WipeCachesWhenPrecaching();
+    ChooseLoadingCaption();
+    OpenArchivesAndCount();
     PrecacheOrLoadArchives();
+    ClearSavedSounds();
+    LoadLocations();
     CreateSpriteEngines();
     CreateLetterboxBars();
     CreateParticleManagers();
