@@ -9,6 +9,7 @@ TASTextArray text_version;
 TASTextArray text_default_name;
 TASTextMessage text_msg_Error_ProfileVersion;
 TASTextMessage text_msg_Error_ProfileLoading;
+TASTextMessage text_msg_Error_DeleteProfile;
 
 namespace {
 
