@@ -391,6 +391,10 @@ void TMainForm::LoadAndStartGame() {
     BuildLoadingScreen();
     LoadTexts();
     LoadLocations();
+    // The caches are wiped before anything is built into them this start (the sound cache below).
+    WipeCachesWhenPrecaching();
+    ChooseLoadingCaption();
+    OpenArchivesAndCount();
     LoadMusicAndSounds();
     PrecacheOrLoadArchives();
     CreateParticleManagers();
