@@ -34,6 +34,7 @@ protected:
         platform::Archive particles;
         particles.OpenMode = platform::opReadOnly;
         particles.SetFileName(testing_support::BuildDir() / "Data/Graphic/Particles.dan");
+        ASSERT_TRUE(particles.Update());
         for (TXParticleManager& m : managers) {
             m.LoadTemplates(particles);
             m.Image = images.Find("/particles.image");
