@@ -6,6 +6,7 @@
 #include "mahjong/BonusesMJUnit.h"
 #include "mahjong/HintsUnit.h"
 #include "mahjong/InGameMenuUnit.h"
+#include "mahjong/LevelsUnit.h"
 #include "mahjong/MahjongGameUnit.h"
 #include "mahjong/RemovedTilesUnit.h"
 #include "mahjong/TutorialUnit.h"
@@ -319,6 +320,7 @@ void TMainForm::DeviceFinalize() {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    FreeParticleManagers(); // they draw with the canvas and the images that go with the device
     Device.Finalize();
     CloseSoundDevice();
     Window.Destroy();
@@ -385,16 +387,22 @@ void TMainForm::DrawLetterboxBars() {
 }
 
 void TMainForm::LoadAndStartGame() {
+    BuildCreationOrder();
     BuildLoadingScreen();
     LoadTexts();
+    LoadLocations();
     LoadMusicAndSounds();
     PrecacheOrLoadArchives();
-    ClearSavedSounds();
-    CreateSpriteEngines();
-    CreateLetterboxBars();
-    CreateMusicObject();
     CreateParticleManagers();
     PrepareHoteiMaskFx();
+    ClearSavedSounds();
+    LoadLocations();
+    CreateSpriteEngines();
+    CreateLetterboxBars();
+    CreateSceneFader();
+    CreateMainSprites();
+    CreateMusicObject();
+    ApplyCursorOption();
     Timer.Enabled = true;
     GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
