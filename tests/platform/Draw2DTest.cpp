@@ -198,3 +198,25 @@ TEST_F(Draw2DPixels, WholePatternsDrawSharpAtOneToOneAndNeverTakeTheirNeighbours
             ASSERT_EQ((p >> 16) & 255, 0u) << "blue at " << x << "," << y;
         }
 }
+
+TEST_F(Draw2DPixels, AnUploadedImageLetsItsRecordGoAndReadsItAgainForItsPixels) {
+    int reloads = 0;
+    std::vector<std::uint8_t> px(4 * 4 * 4, 0);
+    px[0] = 9; // blue of the first pixel
+    px[3] = 255;
+    const auto record = BuildImageRecord(4, 4, 1, px);
+    Image* img = list.AddFromRecord("/kept", record, [&](std::vector<std::uint8_t>& out) {
+        ++reloads;
+        out = record;
+        return true;
+    });
+    ASSERT_NE(img, nullptr);
+    gpu.Frame([&] {
+        draw.TexMap(img, Rect(0, 0, 4, 4), Uniform(kOpaqueWhite), {0}, kBlendNormal);
+        draw.Flush();
+    });
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(img->PixelAt(0, 0, 0), 0xFF000009u); // the record comes back for the pixels...
+    EXPECT_EQ(img->PixelAt(0, 1, 0), 0u);          // transparent black
+    EXPECT_EQ(reloads, 1);                         // ...once, and they are kept
+}
