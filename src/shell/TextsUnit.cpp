@@ -10,6 +10,7 @@ TASTextArray text_default_name;
 TASTextMessage text_msg_Error_ProfileVersion;
 TASTextMessage text_msg_AYS_ExitGame;
 TASTextMessage text_msg_Error_ProfileLoading;
+TASTextMessage text_msg_Error_DeleteProfile;
 
 namespace {
 

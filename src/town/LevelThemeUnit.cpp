@@ -19,6 +19,7 @@
 TLevelTheme LevelTheme;
 std::vector<TThemeSection> ThemeSections;
 double ThemeShadowLevel = 255.0;
+void LoadBuildNewHouseFx(int) {}
 std::vector<SpriteRef<TLevelGraphic>> ThemeGraphics;
 std::vector<SpriteRef<TPartSystSpriteObj>> ThemeParticleObjects;
 std::vector<SpriteRef<TAnimCloudSprite>> ThemeAnimClouds;

@@ -229,6 +229,9 @@ void DrawLevelThemeShade();
 
 void CreateLevelTheme(const std::string& themeName);
 void DestroyLevelTheme(bool stopAmbient);
+
+// Loads the building effects of an episode (1..6), advancing the loading screen.
+void LoadBuildNewHouseFx(int episode);
 void LoadLevelTheme(const std::string& themeName);
 void ClearLevelThemeObjects();
 // "3,4,12" and "3,4," give (3, 4, 12) and (3, 4); "ini error", an empty text or an entry that is not an
