@@ -346,13 +346,14 @@ void LoadCredits(const std::string& file, int mode) {
 
 void LoadTutorialDialogs(const std::string& file, int mode) {
     for (std::size_t dialog = 0;; ++dialog) {
-        const std::string prefix = "text_tutorial_dialog_" + std::to_string(dialog) + "_";
         bool any = false;
         for (std::size_t page = 0;; ++page) {
             std::vector<TASTutorialText> none;
             const auto& pages = dialog < TutorialDialogTexts.size() ? TutorialDialogTexts[dialog] : none;
             TASTutorialText text = page < pages.size() ? pages[page] : TASTutorialText{};
-            if (!ReadTutorialPage(text, prefix + std::to_string(page), file, mode)) break;
+            const std::string key =
+                "text_tutorial_dialog_" + std::to_string(dialog) + "_" + std::to_string(page);
+            if (!ReadTutorialPage(text, key, file, mode)) break;
             Slot(Slot(TutorialDialogTexts, dialog), page) = std::move(text);
             any = true;
         }
