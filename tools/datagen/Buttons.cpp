@@ -64,9 +64,10 @@ std::vector<std::uint8_t> Grey(std::vector<std::uint8_t> bgra) {
 }
 
 // The two ends (pattern 0 left, 1 right) and the middle cut from a plate.
-// The grey set is named with "_gs" after the part ("_middle_gs").
+// The grey set is named with "_gs" after the part ("_middle_gs"). A translucent overlay keeps only the
+// round part of its ends, so that where an end lies over the middle the light is not doubled.
 void AddSlices(Context& context, const std::string& base, const std::string& suffix,
-               const std::vector<std::uint8_t>& plate) {
+               const std::vector<std::uint8_t>& plate, bool translucent = false) {
     std::vector<std::uint8_t> ends(static_cast<std::size_t>(kEnd) * kHeight * 4 * 2);
     std::vector<std::uint8_t> middle(static_cast<std::size_t>(kMiddleWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y) {
@@ -78,6 +79,14 @@ void AddSlices(Context& context, const std::string& base, const std::string& suf
         for (int x = 0; x < kMiddleWidth; ++x)
             std::copy_n(column, 4, &middle[(static_cast<std::size_t>(y) * kMiddleWidth + x) * 4]);
     }
+    if (translucent)
+        for (int p = 0; p < 2; ++p)
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kEnd / 2; ++x) {
+                    const int column = p == 0 ? kEnd / 2 + x : x;
+                    std::fill_n(&ends[((static_cast<std::size_t>(p) * kHeight + y) * kEnd + column) * 4], 4,
+                                0);
+                }
     context.AddImage(kMainArchive, base + "_middle" + suffix, kMiddleWidth, kHeight, 1, middle);
     context.AddImage(kMainArchive, base + "_border" + suffix, kEnd, kHeight, 2, ends);
 }
@@ -109,7 +118,7 @@ void MakeButtons(Context& context) {
     const auto plate = DrawPlate(Look::Normal);
     AddSlices(context, base, "", plate);
     AddSlices(context, base, "_gs", Grey(plate));
-    AddSlices(context, base + "_light", "", DrawPlate(Look::Light));
+    AddSlices(context, base + "_light", "", DrawPlate(Look::Light), true);
     const auto shadow = DrawShadow();
     context.AddImage(kMainArchive, base + "_shadow", kMiddleWidth, 40, 1, shadow);
 }
