@@ -26,9 +26,7 @@ std::vector<float> Tone(double hz, double seconds) {
 
 void MixEffects(benchmark::State& state) {
     platform::AudioSystem audio;
-    auto pcm = std::make_shared<platform::PcmSound>();
-    pcm->channels = 2;
-    pcm->samples = Tone(500, 2.0);
+    auto pcm = std::make_shared<platform::PcmSound>(platform::PcmSound::FromFloat(2, Tone(500, 2.0)));
     for (int i = 0; i < state.range(0); ++i) {
         const int item = audio.AddEffect("/fx" + std::to_string(i), pcm);
         audio.SetEffectLooped(item, true);

@@ -429,7 +429,9 @@ TSpriteEngine::TSpriteEngine(TAsphyreCanvas* canvas, platform::ImageList* images
 
 TSpriteEngine::~TSpriteEngine() {
     if (busy_ > 0) WriteLog("Sprite engine freed while its sprites are running", 0);
-    destroying_ = true;
+    // Every dead sprite is still listed, so the list alone frees them all, last first. A sprite that frees
+    // or kills others as it goes still finds them listed.
+    dead_.clear();
     while (!sprites_.empty()) {
         TSprite* sprite = sprites_.back();
         sprites_.pop_back();
@@ -461,10 +463,9 @@ void TSpriteEngine::Unlist(TSprite* sprite) {
 }
 
 void TSpriteEngine::Unregister(TSprite* sprite) {
-    if (destroying_) return;
     Unlist(sprite);
-    auto it = std::find(dead_.begin(), dead_.end(), sprite);
-    if (it != dead_.end()) dead_.erase(it);
+    std::erase(dead_, sprite);
+    if (sprite->inFreeBatch_) std::erase(freeBatch_, sprite);
 }
 
 void TSpriteEngine::Move(double argument) {
@@ -503,10 +504,18 @@ void TSpriteEngine::Draw() {
 void TSpriteEngine::FreeDead() {
     if (busy_ > 0 || dead_.empty()) return;
     BusyScope busy(*this);
-    std::vector<TSprite*> dead;
-    dead.swap(dead_);
-    // Unlist them all in one pass, then free them from the last killed to the first.
-    for (TSprite* sprite : dead) sprite->listed_ = false;
+    // Unlist them all in one pass, then free them from the last killed to the first. A sprite's teardown
+    // may free one of the others itself; it then leaves the batch.
+    freeBatch_.swap(dead_);
+    for (TSprite* sprite : freeBatch_) {
+        sprite->listed_ = false;
+        sprite->inFreeBatch_ = true;
+    }
     std::erase_if(sprites_, [](const TSprite* s) { return !s->listed_; });
-    for (auto it = dead.rbegin(); it != dead.rend(); ++it) delete *it;
+    while (!freeBatch_.empty()) {
+        TSprite* sprite = freeBatch_.back();
+        freeBatch_.pop_back();
+        sprite->inFreeBatch_ = false;
+        delete sprite;
+    }
 }

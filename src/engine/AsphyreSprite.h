@@ -148,7 +148,8 @@ private:
     int z_ = 0;
     bool dead_ = false;
     int drawMode_ = 0;
-    bool listed_ = false; // in the engine's sprite list
+    bool listed_ = false;      // in the engine's sprite list
+    bool inFreeBatch_ = false; // waiting in the batch that FreeDead is freeing
     std::shared_ptr<void> life_;
 };
 
@@ -219,8 +220,8 @@ private:
 
     std::vector<TSprite*> sprites_;
     std::vector<TSprite*> dead_;
+    std::vector<TSprite*> freeBatch_;
     int busy_ = 0;
-    bool destroying_ = false;
 };
 
 // The six engines, created by the start-up code.

@@ -6,3 +6,4 @@ void TickBonusTimers() {}
 
 void CancelArmedBonusByClick() {}
 void FollowChosenBonusTrail(double, double) {}
+void ResetHighlightHover() {}

@@ -7,3 +7,4 @@ void TickBonusTimers();
 
 void CancelArmedBonusByClick();
 void FollowChosenBonusTrail(double x, double y);
+void ResetHighlightHover();

@@ -13,3 +13,4 @@ bool CancelArmedBonus() {
     return false;
 }
 void LightShuffleButton() {}
+void ClearPanelHoverMarks() {}

@@ -12,3 +12,5 @@ void HandleMenuButton(TSprite* sprite);
 int ArmedBonusIconState();
 bool CancelArmedBonus();
 void LightShuffleButton();
+// The panel's hover marks (bonus slots, shuffle button), cleared before each hover pass.
+void ClearPanelHoverMarks();

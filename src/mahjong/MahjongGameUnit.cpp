@@ -449,3 +449,4 @@ void HandleDiceCursor(TSprite*) {}
 void CancelSelectionByRightClick() {}
 int DealState = 0;
 void SetTilesFaceDown(bool) {}
+bool TileHovered = false;

@@ -212,3 +212,5 @@ void CancelSelectionByRightClick();
 extern int DealState;
 // The pause look: on, every visible tile shows its back; off, the faces come back.
 void SetTilesFaceDown(bool on);
+// A tile was under the cursor in this hover pass.
+extern bool TileHovered;

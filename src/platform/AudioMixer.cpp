@@ -26,6 +26,15 @@ StereoGain PercentPan(int pan) {
     return g;
 }
 
+PcmSound PcmSound::FromFloat(int channels, std::span<const float> samples) {
+    PcmSound s;
+    s.channels = channels;
+    s.samples.reserve(samples.size());
+    for (float v : samples)
+        s.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+    return s;
+}
+
 void Voice::SetGain(StereoGain target, bool immediate) {
     gain = target;
     if (immediate) {
@@ -38,8 +47,10 @@ void Voice::SetGain(StereoGain target, bool immediate) {
 
 namespace {
 
-// Adds `count` frames from `src` (interleaved, `channels` wide) into `out` with the voice's gain ramp.
-void AddFrames(Voice& v, const float* src, int channels, float* out, std::size_t count) {
+// Adds `count` frames from `src` (interleaved, `channels` wide, times `scale`) into `out` with the voice's
+// gain ramp.
+template <class Sample>
+void AddFrames(Voice& v, const Sample* src, int channels, float scale, float* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (v.rampLeft > 0) {
             const float k = 1.0f / static_cast<float>(v.rampLeft);
@@ -47,8 +58,9 @@ void AddFrames(Voice& v, const float* src, int channels, float* out, std::size_t
             v.current.right += (v.gain.right - v.current.right) * k;
             --v.rampLeft;
         }
-        const float l = src[i * static_cast<std::size_t>(channels)];
-        const float r = channels > 1 ? src[i * static_cast<std::size_t>(channels) + 1] : l;
+        const float l = static_cast<float>(src[i * static_cast<std::size_t>(channels)]) * scale;
+        const float r =
+            channels > 1 ? static_cast<float>(src[i * static_cast<std::size_t>(channels) + 1]) * scale : l;
         out[2 * i] += l * v.current.left;
         out[2 * i + 1] += r * v.current.right;
     }
@@ -68,8 +80,8 @@ void MixPcm(Voice& v, float* out, std::size_t frames) {
             v.position = 0;
         }
         const std::size_t n = std::min<std::size_t>(frames - done, length - v.position);
-        AddFrames(v, s.samples.data() + v.position * static_cast<std::size_t>(s.channels), ch, out + 2 * done,
-                  n);
+        AddFrames(v, s.samples.data() + v.position * static_cast<std::size_t>(s.channels), ch,
+                  1.0f / 32768.0f, out + 2 * done, n);
         v.position += n;
         done += n;
     }
@@ -91,7 +103,7 @@ void MixStream(Voice& v, float* out, std::size_t frames, std::vector<float>& scr
             continue;
         }
         rewound = false;
-        AddFrames(v, scratch.data(), 2, out + 2 * done, n);
+        AddFrames(v, scratch.data(), 2, 1.0f, out + 2 * done, n);
         done += n;
     }
 }

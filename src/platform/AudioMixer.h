@@ -26,13 +26,16 @@ StereoGain MillibelPan(int pan);
 // Pan on the music scale -100 (left) .. 100 (right): the far side falls linearly to silence.
 StereoGain PercentPan(int pan);
 
-// Decoded sound at kAudioRate, 32-bit float, interleaved, one or two channels.
+// Decoded sound at kAudioRate, 16-bit, interleaved, one or two channels (effects stay in memory for the
+// whole run, so they are kept at half the size of floats).
 struct PcmSound {
     int channels = 1;
-    std::vector<float> samples;
+    std::vector<std::int16_t> samples;
     std::size_t Frames() const {
         return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
     }
+    // Samples in -1..1, clipped.
+    static PcmSound FromFloat(int channels, std::span<const float> samples);
 };
 
 // A source of stereo frames decoded on demand.

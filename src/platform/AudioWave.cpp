@@ -91,17 +91,22 @@ std::optional<PcmSound> ParseWave(std::span<const std::uint8_t> bytes) {
             const std::size_t width = static_cast<std::size_t>(bits / 8);
             const std::size_t count =
                 size / width / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels);
-            std::vector<float> samples(count);
             const std::uint8_t* p = bytes.data() + body;
+            PcmSound sound;
+            sound.channels = channels;
+            if (bits == 16 && rate == kAudioRate) { // the usual case: the bytes are the samples
+                sound.samples.resize(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    sound.samples[i] = static_cast<std::int16_t>(Get16(p + 2 * i));
+                return sound;
+            }
+            std::vector<float> samples(count);
             for (std::size_t i = 0; i < count; ++i) {
                 samples[i] = bits == 8
                                  ? (static_cast<float>(p[i]) - 128.0f) / 128.0f
                                  : static_cast<float>(static_cast<std::int16_t>(Get16(p + 2 * i))) / 32768.0f;
             }
-            PcmSound sound;
-            sound.channels = channels;
-            sound.samples = ResampleToMixRate(samples, channels, rate);
-            return sound;
+            return PcmSound::FromFloat(channels, ResampleToMixRate(samples, channels, rate));
         }
         at = body + size + (size & 1);
     }

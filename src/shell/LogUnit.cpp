@@ -1,5 +1,6 @@
 #include "shell/LogUnit.h"
 
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "shell/ConstsUnit.h"
 #include "shell/OptionsUnit.h"
@@ -25,8 +26,21 @@ std::string Two(int n) {
     return text;
 }
 
+// Local time as the game's clock sees it: the wall clock when the clock was first read, moved on by the
+// clock since. Under the test harness the clock is virtual, and the log's times move with it.
 std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
+    static platform::Clock* anchorClock = nullptr;
+    static platform::TimeUnits anchorUnits = 0;
+    static std::time_t anchorWall = 0;
+    platform::Clock& clock = platform::CurrentClock();
+    const platform::TimeUnits units = clock.Now();
+    if (&clock != anchorClock || units < anchorUnits) {
+        anchorClock = &clock;
+        anchorUnits = units;
+        anchorWall = std::time(nullptr);
+    }
+    const std::time_t now =
+        anchorWall + static_cast<std::time_t>((units - anchorUnits) / (platform::kUnitsPerMs * 1000));
     std::tm tm{};
     localtime_r(&now, &tm);
     return tm;

@@ -6,6 +6,7 @@
 #include "mahjong/BonusesMJUnit.h"
 #include "mahjong/HintsUnit.h"
 #include "mahjong/InGameMenuUnit.h"
+#include "mahjong/LevelsUnit.h"
 #include "mahjong/MahjongGameUnit.h"
 #include "mahjong/RemovedTilesUnit.h"
 #include "mahjong/TutorialUnit.h"
@@ -30,6 +31,7 @@
 #include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
@@ -60,6 +62,8 @@ std::vector<TSpriteEngine*> AllSpriteEngines() {
     return engines;
 }
 
+} // namespace
+
 // A plain message box; with no display (the test harness) it only goes to the log.
 void ShowPlainMessage(const std::string& text) {
     WriteLog(text, 0);
@@ -67,8 +71,6 @@ void ShowPlainMessage(const std::string& text) {
     const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
 }
-
-} // namespace
 
 TMainForm::TMainForm(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
     MainForm = this;
@@ -180,8 +182,12 @@ void TMainForm::FormCreate() {
     facts.VideoAdapter = platform::gpu::RendererName();
     facts.SoundDevices = SDL_GetNumAudioDevices(0) > 0 ? SDL_GetNumAudioDevices(0) : 0;
     WriteSystemInfoLog(facts);
+    // The platform layer's own notices (damaged records, unknown blend codes) go to the game's log.
+    platform::SetLogSink([](const std::string& line) { WriteLog(line, 0); });
 
     Window.StopTextInput(); // the hidden name edit starts empty and inactive
+
+    InitializeSoundDevice();
 
     std::vector<const char*> argv;
     for (const auto& argument : arguments_) argv.push_back(argument.c_str());
@@ -314,7 +320,9 @@ void TMainForm::DeviceFinalize() {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    FreeParticleManagers(); // they draw with the canvas and the images that go with the device
     Device.Finalize();
+    CloseSoundDevice();
     Window.Destroy();
     WindowTimers.Clear();
     SDL_Quit();
@@ -379,13 +387,22 @@ void TMainForm::DrawLetterboxBars() {
 }
 
 void TMainForm::LoadAndStartGame() {
+    BuildCreationOrder();
     BuildLoadingScreen();
     LoadTexts();
+    LoadLocations();
+    LoadMusicAndSounds();
     PrecacheOrLoadArchives();
-    CreateSpriteEngines();
-    CreateLetterboxBars();
     CreateParticleManagers();
     PrepareHoteiMaskFx();
+    ClearSavedSounds();
+    LoadLocations();
+    CreateSpriteEngines();
+    CreateLetterboxBars();
+    CreateSceneFader();
+    CreateMainSprites();
+    CreateMusicObject();
+    ApplyCursorOption();
     Timer.Enabled = true;
     GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
@@ -462,12 +479,17 @@ void TMainForm::Pause() {
     SetTilesFaceDown(true);
     HideFreeGameTileFaces(true);
     GamePaused = true;
+    if (MusicObject) {
+        MusicObject->Stop(CurrentMusicName);
+        MusicObject->FinishFadeOuts();
+    }
 }
 
 void TMainForm::Resume() {
     if (!InGameMenuOpen()) SetTilesFaceDown(false);
     if (!FreeGameInGameMenuOpen()) HideFreeGameTileFaces(false);
     GamePaused = false;
+    if (MusicObject) MusicObject->Resume(CurrentMusicName);
 }
 
 void TMainForm::AppDeactivate() {

@@ -133,6 +133,9 @@ private:
 
 extern TMainForm* MainForm;
 
+// A plain message box; with no display (the test harness) it only goes to the log.
+void ShowPlainMessage(const std::string& text);
+
 extern bool StartupDone;
 extern bool GamePaused;
 extern bool DeviceInitOk;

@@ -49,10 +49,11 @@ void SetLoopFlag(int item, bool looped) {
 bool LoadCollectionFrom(const std::filesystem::path& path) {
     platform::Audio().ClearEffects();
     reportedMissing.clear();
-    const auto items = platform::ReadSoundCache(path);
+    auto items = platform::ReadSoundCache(path);
     if (!items) return false;
-    for (const auto& item : *items) {
+    for (auto& item : *items) {
         auto pcm = platform::ParseWave(item.wave);
+        std::vector<std::uint8_t>().swap(item.wave); // one copy of each sound at a time, not two
         if (!pcm) {
             platform::Audio().ClearEffects();
             return false;
@@ -441,6 +442,9 @@ void LoadSoundCache(bool retry) {
 
 void CreateMusicObject() {
     if (MusicObject) MusicObject->Kill();
+    MusicObject.Reset();
+    // The engine owns its sprites; without it there is nothing to keep the object (and no music).
+    if (!MusicSpriteEngine) return;
     auto* object = new TMusicNilObject(MusicSpriteEngine);
     MusicObject = object;
     const int count = SoundSystem ? SoundSystem->Count : 0;
@@ -449,4 +453,10 @@ void CreateMusicObject() {
         info.Name = SoundSystem->GetSoundName(i);
         object->Sounds.push_back(std::move(info));
     }
+}
+
+void CloseSoundDevice() {
+    SoundSystem.reset();
+    platform::Audio().ClearEffects();
+    platform::Audio().CloseDevice();
 }

@@ -99,6 +99,8 @@ void LoadSoundCache(bool retry);
 bool ConvertSoundsToWaves(TSoundArchive& archive);
 // Creates `MusicObject` in `MusicSpriteEngine` (the engine frees it).
 void CreateMusicObject();
+// Shut-down: every sound freed and the device closed.
+void CloseSoundDevice();
 
 // The effect cache's two places: the prebuilt one beside the executable, the built one in the data folder.
 std::filesystem::path PrebuiltSoundCachePath();

@@ -137,10 +137,7 @@ void LoadingProgressStep() {
 
 void ShowMessage(const std::string& text) {
     Trace().messages.push_back(text);
-    WriteLog(text, 0);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
-    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
+    ShowPlainMessage(text);
 }
 
 void RequestClose() {

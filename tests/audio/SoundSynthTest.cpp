@@ -1,5 +1,6 @@
 #include "../../tools/datagen/SoundSynth.h"
 
+#include "platform/AudioVorbis.h"
 #include "shell/SoundNames.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,12 @@ TEST(SoundSynth, EveryEffectIsMadeAudibleUnclippedAndShort) {
     EXPECT_GE(Effect("/Help_Fx.wav").Frames(), static_cast<std::size_t>(2 * kRate));
 }
 
-TEST(SoundSynth, AmbienceLoopsAreLongStereoAndSeamless) {
+TEST(SoundSynth, AmbienceLoopsAreLongAndSeamless) {
     for (int i : {0, 10, 17}) { // summer with a stream, winter with a shore, autumn with bells
         const Sound s = Ambience(i);
-        EXPECT_EQ(s.channels, 2);
+        EXPECT_EQ(s.channels, 1);
         EXPECT_TRUE(s.looped);
-        EXPECT_GE(s.Frames(), static_cast<std::size_t>(15 * kRate));
+        EXPECT_GE(s.Frames(), static_cast<std::size_t>(12 * kRate));
         EXPECT_GT(Peak(s), 0.2f);
         ExpectSeamless(s, AmbientSoundName(i));
     }
@@ -86,4 +87,24 @@ TEST(SoundSynth, MusicIsWholeBarsAndLoopsSeamlessly) {
     }
     const Sound a = Music(MusicStyles()[1], 1), b = Music(MusicStyles()[1], 1);
     EXPECT_EQ(a.samples, b.samples); // deterministic
+}
+
+TEST(SoundSynth, ALoopKeepsItsLengthAndSeamThroughTheEncoder) {
+    // What the game plays is the decoded Vorbis record: its length must be the loop's and its wrap as
+    // smooth as the loop made.
+    for (const char* name : {"/Scroll1.wav", "/Lift_Up.wav"}) {
+        const Sound made = Effect(name);
+        const auto ogg = platform::EncodeVorbis(made.samples, made.channels, 0.3f);
+        const auto pcm = platform::DecodeVorbis(ogg);
+        ASSERT_TRUE(pcm) << name;
+        Sound decoded;
+        decoded.channels = pcm->format.channels;
+        decoded.looped = true;
+        for (std::size_t i = 0; i + 1 < pcm->data.size(); i += 2)
+            decoded.samples.push_back(
+                static_cast<float>(static_cast<std::int16_t>(pcm->data[i] | pcm->data[i + 1] << 8)) /
+                32768.0f);
+        EXPECT_EQ(decoded.Frames(), made.Frames()) << name;
+        ExpectSeamless(decoded, name);
+    }
 }

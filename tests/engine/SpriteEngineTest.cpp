@@ -244,6 +244,57 @@ TEST_F(SpriteEngine, NestedMovesAndInsertionsDuringAMoveFreeNothingUntilThePassE
     EXPECT_EQ(freed, (Names{"die", "neighbour"}));
 }
 
+// A sprite may end another one itself (as an owner tears down its parts) during a move or while the
+// engine frees everything.
+TEST_F(SpriteEngine, SpritesFreedOrKilledByOtherSpritesLeaveNothingDangling) {
+    Names freed;
+    struct Owner : Probe {
+        using Probe::Probe;
+        ~Owner() override {
+            if (auto* p = part.Get()) delete p;
+            if (auto* n = neighbour.Get()) n->Kill();
+        }
+        void DoMove(double argument) override {
+            Probe::DoMove(argument);
+            if (dropOnMove) {
+                if (auto* p = part.Get()) delete p;
+            }
+        }
+        SpriteRef<TSprite> part, neighbour;
+        bool dropOnMove = false;
+    };
+    auto* owner = new Owner(engine.get(), "owner", &freed);
+    owner->SetZ(5);
+    auto* part = new Probe(engine.get(), "part", &freed);
+    part->SetZ(6);
+    auto* neighbour = new Probe(engine.get(), "neighbour", &freed);
+    auto* last = new Probe(engine.get(), "last", &freed);
+    last->SetZ(9);
+    owner->part = part;
+    owner->neighbour = neighbour;
+
+    owner->dropOnMove = true;
+    engine->Move(1.0); // the part goes in the owner's move; the pass goes on past the gap
+    EXPECT_EQ(freed, (Names{"part"}));
+    EXPECT_EQ(last->moves, 1);
+    EXPECT_EQ(engine->Count(), 3);
+
+    // Killed in the same frame, the owner is freed first and frees its part itself.
+    auto* third = new Probe(engine.get(), "third part", &freed);
+    third->Kill();
+    owner->part = third;
+    owner->Kill();
+    engine->FreeDead();
+    EXPECT_EQ(freed, (Names{"part", "third part", "owner"}));
+    EXPECT_TRUE(neighbour->Dead()); // killed by the owner's teardown, freed with the next dead
+
+    owner = new Owner(engine.get(), "owner 2", &freed);
+    owner->part = new Probe(engine.get(), "second part", &freed);
+    engine.reset();
+    // The owner's own teardown frees its part before the owner itself is gone.
+    EXPECT_EQ(freed, (Names{"part", "third part", "owner", "last", "neighbour", "second part", "owner 2"}));
+}
+
 // ---- collision ----
 
 namespace {

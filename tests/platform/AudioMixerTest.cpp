@@ -14,14 +14,15 @@ namespace {
 std::shared_ptr<PcmSound> Ramp(std::size_t frames) {
     auto s = std::make_shared<PcmSound>();
     s->channels = 1;
-    for (std::size_t i = 0; i < frames; ++i) s->samples.push_back(static_cast<float>(i + 1) / 1000.0f);
+    for (std::size_t i = 0; i < frames; ++i) s->samples.push_back(static_cast<std::int16_t>(i + 1));
     return s;
 }
 
 std::shared_ptr<PcmSound> Constant(float value, std::size_t frames, int channels = 1) {
     auto s = std::make_shared<PcmSound>();
     s->channels = channels;
-    s->samples.assign(frames * static_cast<std::size_t>(channels), value);
+    s->samples.assign(frames * static_cast<std::size_t>(channels),
+                      static_cast<std::int16_t>(value * 32768.0f));
     return s;
 }
 
@@ -32,7 +33,7 @@ public:
     std::size_t Read(float* stereo, std::size_t frames) override {
         std::size_t n = 0;
         for (; n < frames && at_ < length_; ++n, ++at_) {
-            stereo[2 * n] = static_cast<float>(at_ + 1) / 1000.0f;
+            stereo[2 * n] = static_cast<float>(at_ + 1) / 32768.0f;
             stereo[2 * n + 1] = right_;
         }
         return n;
@@ -101,7 +102,7 @@ TEST(AudioMixer, LoopedSoundWrapsWithoutAGapAcrossOddBlocks) {
             std::vector<float> out(block * 2, 0.0f);
             MixVoices(one, out.data(), block, scratch);
             for (std::size_t i = 0; i < block; ++i, ++frame) {
-                const float expected = static_cast<float>(frame % kLength + 1) / 1000.0f;
+                const float expected = static_cast<float>(frame % kLength + 1) / 32768.0f;
                 ASSERT_FLOAT_EQ(out[2 * i], expected) << "voice " << v << " frame " << frame;
             }
         }
@@ -118,27 +119,27 @@ TEST(AudioMixer, PlainSoundEndsAndAnEmptyLoopedStreamStops) {
     MixVoices(voices, out.data(), 64, scratch);
     EXPECT_FALSE(voices[0].playing);
     EXPECT_FALSE(voices[1].playing);
-    EXPECT_FLOAT_EQ(out[2 * 9], 0.010f);
+    EXPECT_FLOAT_EQ(out[2 * 9], 10.0f / 32768.0f);
     EXPECT_FLOAT_EQ(out[2 * 10], 0.0f);
 }
 
 TEST(AudioEffects, PlainItemsOverlapUpToTheCapAndALoopedItemHasOneVoice) {
     AudioSystem audio;
-    const int plain = audio.AddEffect("/Click.wav", Constant(0.1f, 10000));
-    const int loop = audio.AddEffect("/Loop.wav", Constant(0.01f, 1000));
+    const int plain = audio.AddEffect("/Click.wav", Constant(0.125f, 10000));
+    const int loop = audio.AddEffect("/Loop.wav", Constant(0.015625f, 1000));
     audio.SetEffectLooped(loop, true);
     for (int i = 0; i < kEffectVoiceCap + 3; ++i) audio.PlayEffect(plain);
     for (int i = 0; i < 3; ++i) audio.PlayEffect(loop);
     const auto out = Render(audio, 16);
-    EXPECT_NEAR(out[0], 0.1f * kEffectVoiceCap + 0.01f, 1e-5f);
-    EXPECT_NEAR(out[1], 0.1f * kEffectVoiceCap + 0.01f, 1e-5f);
+    EXPECT_FLOAT_EQ(out[0], 0.125f * kEffectVoiceCap + 0.015625f);
+    EXPECT_FLOAT_EQ(out[1], 0.125f * kEffectVoiceCap + 0.015625f);
 
     // Names are found without regard to case; a stopped item is silent.
     EXPECT_EQ(audio.FindEffect("/click.WAV"), plain);
     EXPECT_EQ(audio.FindEffect("/missing.wav"), -1);
     audio.StopEffect(plain);
     EXPECT_FALSE(audio.IsEffectPlaying(plain));
-    EXPECT_NEAR(Render(audio, 1)[0], 0.01f, 1e-6f);
+    EXPECT_FLOAT_EQ(Render(audio, 1)[0], 0.015625f);
 }
 
 TEST(AudioEffects, VolumeAndPanChangesReachAPlayingVoice) {
@@ -195,13 +196,13 @@ TEST(AudioMusic, StreamsPlayStopRewindAndKeepTheirPositionWhenPaused) {
     Render(audio, 50);
     EXPECT_EQ(audio.MusicPosition(a), 700u);
     audio.PlayMusic(a);
-    EXPECT_FLOAT_EQ(Render(audio, 1)[0], 0.701f);
+    EXPECT_FLOAT_EQ(Render(audio, 1)[0], 701.0f / 32768.0f);
     audio.StopMusic(a);
     EXPECT_FALSE(audio.IsMusicActive(a));
     EXPECT_EQ(audio.MusicPosition(a), 0u);
     audio.SetMusicPosition(a, 400);
     audio.PlayMusic(a);
-    EXPECT_FLOAT_EQ(Render(audio, 1)[0], 0.401f);
+    EXPECT_FLOAT_EQ(Render(audio, 1)[0], 401.0f / 32768.0f);
 
     // An unlooped stream ends and goes inactive; unknown handles do nothing.
     const auto b = audio.AddMusicStream(std::make_unique<CountingStream>(10, 0.0f));

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "platform/Clock.h"
+
 #include <fstream>
 #include <regex>
 
@@ -51,6 +53,22 @@ TEST_F(LogTest, LevelsDecideTheLineForm) {
         ASSERT_EQ(lines.size(), 1u) << c.text << " " << c.level;
         EXPECT_TRUE(std::regex_match(lines[0], std::regex(c.pattern))) << lines[0];
     }
+}
+
+TEST_F(LogTest, TimesFollowTheGamesClock) {
+    platform::VirtualClock clock(1000);
+    platform::SetClock(&clock);
+    WriteLog("a", 1);
+    clock.Advance(65 * 1000 * platform::kUnitsPerMs);
+    WriteLog("b", 1);
+    platform::SetClock(nullptr);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    auto seconds = [](const std::string& line) {
+        return std::stoi(line.substr(0, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 +
+               std::stoi(line.substr(6, 2));
+    };
+    EXPECT_EQ((seconds(lines[1]) - seconds(lines[0]) + 86400) % 86400, 65);
 }
 
 TEST_F(LogTest, LinesAppendAndTheFolderIsCreated) {

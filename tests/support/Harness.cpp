@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "shell/ChangeScenesUnit.h"
 #include "shell/IniUnit.h"
 
 #include <png.h>
@@ -26,6 +27,12 @@ GameHarness::GameHarness(std::vector<std::string> arguments) : arguments_(std::m
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     });
+    // A fresh start: the state the program has when it begins.
+    StartupDone = false;
+    GamePaused = false;
+    CheatKeysEnabled = false;
+    LocalizationMode = false;
+    CurrentScene = 4;
     form_ = std::make_unique<TMainForm>(arguments_);
 }
 

@@ -554,13 +554,14 @@ inline Sound Effect(std::string_view name) {
 
 // ---------------------------------------------------------------------------------------------------
 // Ambience: one seamless loop per location. Three locations per episode; the episodes follow the seasons
-// of the map's music (summer, spring, autumn, winter, spring, autumn).
+// of the map's music (summer, spring, autumn, winter, spring, autumn). Mono and twelve seconds: every
+// loop stays in memory as PCM for the whole run.
 
 inline Sound Ambience(int location) {
     Rng rng(SeedOf("/Location_" + std::to_string(location + 1)));
     const int season = std::array<int, 6>{0, 1, 2, 3, 1, 2}[static_cast<std::size_t>(location / 3 % 6)];
     const int variant = location % 3;
-    Canvas c(16.0, true);
+    Canvas c(12.0, true);
     // Wind: always there, stronger in autumn and winter.
     const float wind[] = {0.10f, 0.08f, 0.22f, 0.28f};
     NoiseBed(c, rng, season == 3 ? 520 : 380, season == 3 ? 3.0 : 0.7, wind[season], 2, 0.6f, -0.2f, 1,
@@ -570,15 +571,15 @@ inline Sound Ambience(int location) {
     if (variant == 1) NoiseBed(c, rng, 600, 0.5, 0.18f, 2, 0.9f, -0.3f);         // waves breaking on a shore
     const int birds = season == 3 ? 0 : season == 1 ? 14 : season == 0 ? 9 : 4;
     for (int k = 0; k < birds; ++k)
-        Chirp(c, rng, rng.Range(0, 16), rng.Range(0.04f, 0.09f), rng.Range(-0.8f, 0.8f));
+        Chirp(c, rng, rng.Range(0, 12), rng.Range(0.04f, 0.09f), rng.Range(-0.8f, 0.8f));
     if (season == 0) // crickets on a summer evening
-        for (double t = 0; t < 16; t += 0.5)
+        for (double t = 0; t < 12; t += 0.5)
             Tone(c, t + rng.Range(0, 0.05f), 0.12, 4700, 0.02f, {{1, 1.0f, 1.0}}, 0.5f, 0.005);
     if (variant == 2) // a village bell or wind chimes far away
         for (int k = 0; k < 4; ++k)
-            Bell(c, k * 4 + rng.Range(0, 1), MidiHz(season == 3 ? 84 + k % 3 * 3 : 67 + k % 2 * 5), 0.05f,
+            Bell(c, k * 3 + rng.Range(0, 1), MidiHz(season == 3 ? 84 + k % 3 * 3 : 67 + k % 2 * 5), 0.05f,
                  1.5, -0.5f);
-    return c.Finish(0.5f, true, true);
+    return c.Finish(0.5f, false, true);
 }
 
 // ---------------------------------------------------------------------------------------------------

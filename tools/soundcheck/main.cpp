@@ -2,7 +2,9 @@
 // instruments and plays a short script through the game's sound unit on the real device, stepping the
 // music object 105 times a second: the main menu's track fades in, a button click at 4 s, a change to
 // the first level's track at 5 s (a cross-fade), a tile match at 8 s.
-// With SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE the device writes what it mixes (32-bit float stereo).
+// With SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE the device writes what it mixes (32-bit float stereo):
+//   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=cap.raw kelvaro-soundcheck 10
+//   sox -t raw -e floating-point -b 32 -r 44100 -c 2 cap.raw -b 16 cap.wav && sox cap.wav -n stat
 #include "datagen/SoundSynth.h"
 
 #include "platform/Audio.h"

@@ -1,10 +1,10 @@
 // Any bytes as an archive file: opening it and reading every record must never read out of bounds nor
 // allocate without limit; a record either reads whole or fails.
 #include "platform/Archive.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -29,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ScratchFile{};
     }();
     const std::filesystem::path& file = scratch.path;
-    if (!platform::WriteWholeFile(file, std::span(data, size))) return 0;
+    // Overwritten in place, without the safe writer's flush to disk: speed matters here, not safety.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    const bool written = (size == 0 || ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size)) &&
+                         ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    if (!written) return 0;
     platform::Archive archive;
     archive.OpenMode = platform::opReadOnly;
     archive.SetFileName(file);
