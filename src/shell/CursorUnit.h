@@ -47,6 +47,8 @@ public:
     std::string FontName;
     platform::Color TextColor = 0;
     float TextOffsetX = 0, TextOffsetY = 0;
+    // Fades the shown notice out (the message unit's).
+    void DoMove(double argument) override;
 };
 
 extern SpriteRef<TCursorPoint> CursorPointSprite;
