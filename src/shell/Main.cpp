@@ -387,6 +387,7 @@ void TMainForm::DrawLetterboxBars() {
 }
 
 void TMainForm::LoadAndStartGame() {
+    BuildCreationOrder();
     BuildLoadingScreen();
     LoadTexts();
     LoadLocations();
@@ -396,6 +397,8 @@ void TMainForm::LoadAndStartGame() {
     OpenArchivesAndCount();
     LoadMusicAndSounds();
     PrecacheOrLoadArchives();
+    CreateParticleManagers();
+    PrepareHoteiMaskFx();
     ClearSavedSounds();
     LoadLocations();
     CreateSpriteEngines();
@@ -404,8 +407,6 @@ void TMainForm::LoadAndStartGame() {
     CreateMainSprites();
     CreateMusicObject();
     ApplyCursorOption();
-    CreateParticleManagers();
-    PrepareHoteiMaskFx();
     Timer.Enabled = true;
     GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
