@@ -134,6 +134,11 @@ TEST(LoadingScreen, TheCacheFolderIsWipedOnlyWhenPrecachingIsDue) {
         // The folder itself is there again for the caches built afterwards.
         EXPECT_TRUE(std::filesystem::is_directory(game.DataFolder() / "Data"));
         EXPECT_EQ(game.Logged("Precaching..."), c.wiped);
+        // The sound cache built during this start is not wiped after it: the option tells the truth.
+        if (c.wiped) {
+            EXPECT_EQ(GameOptions.SndCache, 1);
+            EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "Data" / "Snd.tor"));
+        }
         game.Shutdown();
     }
 }
