@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "engine/AsphyreDevices.h"
+#include "engine/AsphyreFonts.h"
 #include "engine/AsphyreImages.h"
 #include "engine/AsphyreSprite.h"
 #include "mahjong/BonusesMJUnit.h"
@@ -210,6 +211,7 @@ void TMainForm::FormCreate() {
         Close();
         return;
     }
+    if (!CreateGameFonts()) WriteLog("Not every game font could be loaded", 0);
     Window.Show();
 }
 
@@ -309,6 +311,7 @@ void TMainForm::DeviceFinalize() {
     WriteLog("Finalizing Device...", 0);
     Timer.Enabled = false;
     Textures.Clear();
+    Fonts.Clear();
     Images.Clear();
     for (TSpriteEngine** engine : {&MainSpriteEngine, &ThemeSpriteEngine, &OverlaySpriteEngine,
                                    &LoadingSpriteEngine, &SplashSpriteEngine, &MusicSpriteEngine}) {
@@ -387,6 +390,21 @@ void TMainForm::DrawLetterboxBars() {
     }
     first->DoDraw();
     second->DoDraw();
+}
+
+void TMainForm::DrawCaptions() {
+    if (GameOptions.Fps == 0 && !LocalizationMode) return;
+    TAsphyreFont* font = Fonts.Find("/sp_24_main_01.font_u");
+    if (!font) return;
+    const double sx = CurrentScaleX(), sy = CurrentScaleY();
+    font->ScaleX = static_cast<float>(sx / 2);
+    font->ScaleY = static_cast<float>(sy / 2);
+    if (GameOptions.Fps != 0)
+        font->DrawTextColor("FPS: " + std::to_string(Timer.FrameRate()),
+                            platform::MakeColor(250, 233, 210, 255), 5 * sx, -2 * sy, false);
+    if (LocalizationMode)
+        font->DrawTextColor("Localization Mode", platform::MakeColor(250, 233, 210, 213), 100 * sx, -2 * sy,
+                            false);
 }
 
 void TMainForm::LoadAndStartGame() {

@@ -59,6 +59,8 @@ public:
     // Two "/BlackPixel" sprites that cover the margins of the desktop-fitted screen modes.
     void CreateLetterboxBars();
     void DrawLetterboxBars();
+    // The frame rate (with the Fps option) and the localization-mode caption.
+    void DrawCaptions();
     SpriteRef<TSprite> LetterboxBars[2];
 
     // The pause look and the stop of everything timed; Resume undoes it.

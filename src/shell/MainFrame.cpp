@@ -268,6 +268,7 @@ void TMainForm::DeviceRender() {
     DrawNewAwardPopups();
     DrawParticleManager(8);
     DrawLetterboxBars();
+    DrawCaptions();
     DrawTooltipHint();
     DrawAnimatedCursor();
     DrawNoticeText();

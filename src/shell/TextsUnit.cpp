@@ -1,5 +1,8 @@
 #include "shell/TextsUnit.h"
 
+#include "shell/ScreenModesUnit.h"
+#include "shell/TextDrawing.h"
+
 #include "engine/AsphyreFonts.h"
 #include "shell/ConstsUnit.h"
 #include "shell/FunctionsUnit.h"
@@ -727,8 +730,23 @@ std::string LoadingInGameMessageText() {
     return text;
 }
 
+namespace {
+
+// One line of a loading screen or a message box in a game font; positions and scale on the virtual screen.
+void DrawGameTextLine(const TGameTextLine& line) {
+    TAsphyreFont* font = Fonts.Find(line.Font);
+    if (!font) return;
+    font->ScaleX = static_cast<float>(line.Scale * CurrentScaleX());
+    font->ScaleY = static_cast<float>(line.Scale * CurrentScaleY());
+    font->DrawTextEx(line.Text, line.Top, line.X * CurrentScaleX(), line.Y * CurrentScaleY(), line.Bottom, 0,
+                     line.Centred);
+}
+
+} // namespace
+
 bool CreateGameFonts(platform::ImageList& images, TAsphyreCanvas& canvas) {
     Fonts.Clear();
+    DrawGameTextHook = DrawGameTextLine;
     Fonts.Images = &images;
     Fonts.Canvas = &canvas;
     bool all = true;

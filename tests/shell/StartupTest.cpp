@@ -1,5 +1,8 @@
+#include "engine/AsphyreFonts.h"
 #include "engine/AsphyreImages.h"
 #include "shell/ChangeScenesUnit.h"
+#include "shell/OptionsUnit.h"
+#include "shell/TextsUnit.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -74,5 +77,26 @@ TEST(Startup, DrawsAPictureOfTheGeneratedDataThroughTheDevice) {
     for (std::size_t i = 0; i < pixels.size(); i += 4)
         if (pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) ++black;
     EXPECT_LT(black, static_cast<int>(pixels.size() / 4 / 100));
+    game.Shutdown();
+}
+
+TEST(Startup, CreatesTheFiveFontsAndDrawsTheFrameRateCaption) {
+    GameHarness game;
+    game.Start();
+    ASSERT_TRUE(game.RunUntil([] { return StartupDone; }, 1000));
+    EXPECT_EQ(Fonts.Count(), 5);
+    ASSERT_NE(Fonts.Find("/sp_24_main_01.font_u"), nullptr);
+
+    int captionQuads = 0;
+    game.Form().MyCanvas.SetRecorder([&](const platform::RecordedQuad& q) {
+        if (q.image == "/sp_24_main_01.font_u") ++captionQuads;
+    });
+    game.Frames(1);
+    const int withoutCaption = captionQuads; // the loading screen's own text uses the font too
+    captionQuads = 0;
+    GameOptions.Fps = 1;
+    game.Frames(1);
+    EXPECT_GE(captionQuads - withoutCaption, 5); // "FPS:" and at least one digit (blanks draw nothing)
+    game.Form().MyCanvas.SetRecorder(nullptr);
     game.Shutdown();
 }
