@@ -12,3 +12,14 @@ void HandleMenuButton(TSprite* sprite);
 int ArmedBonusIconState();
 bool CancelArmedBonus();
 void LightShuffleButton();
+
+void CreateMahjongPanel();
+void FreeMahjongPanel();
+void ResetHoteiFill();
+// The bonus held by panel slot 1..3 (0 none).
+int BonusSlotBonus(int slot);
+void CreateAddNewBonusSprite(int slot, double x, double y);
+void FreeAddNewBonusSprites();
+// Ends every help pointer still flying to its tile.
+void FreeHoteiHelpFx();
+void CollectLiftResources();

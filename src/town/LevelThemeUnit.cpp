@@ -5,3 +5,4 @@ void DrawLevelThemeShade() {}
 void CreateLevelTheme(const std::string&) {}
 void DestroyLevelTheme(bool) {}
 double ThemeShadowLevel = 255.0;
+TUpgradeBuilding UpgradeBuilding;
