@@ -25,6 +25,12 @@ constexpr const char* KilledMask = "/mahjong_killeddicefx_maskfx01";
 constexpr TFloatPoint LiftPoint{500, 560};
 constexpr TFloatPoint GoldMeetingPoint{450, 280};
 
+platform::Image* FindMask() {
+    if (MainSpriteEngine != nullptr && MainSpriteEngine->Images != nullptr)
+        return MainSpriteEngine->Images->Find(KilledMask);
+    return nullptr;
+}
+
 int RoundI(double v) {
     return static_cast<int>(RoundToEven(v));
 }
@@ -46,10 +52,7 @@ ParticleRef SpawnOnTile(int manager, const std::string& name, const TKilledDice&
     TXParticleSystem* ps = ref.Get();
     if (ps == nullptr) return ref;
     ps->KeepUnscaled = keepUnscaled;
-    platform::Image* mask = k.Engine() != nullptr && k.Engine()->Images != nullptr
-                                ? k.Engine()->Images->Find(KilledMask)
-                                : nullptr;
-    ps->SetEmittersFromMask(mask, 0xFF000000u);
+    ps->SetEmittersFromMask(FindMask(), platform::kOpaqueBlack);
     ps->MoveTo({static_cast<float>(k.X), static_cast<float>(k.Y)}, false);
     ps->ScaleEmitters(k.ScaleX);
     return ref;
