@@ -37,8 +37,9 @@ protected:
         if (!CursorPointSprite) CreateMainSprites(); // the cursor point carries the clicks
         // The level's tile strips come with the objects archive (loaded by the episode loader in play).
         TMainForm& f = game_.Form();
-        if (f.Images.Find("/dices_layout_1") == nullptr)
+        if (f.Images.Find("/dices_layout_1") == nullptr) {
             ASSERT_TRUE(LoadFromArchive(f.Images, f.Objects_data));
+        }
         ResetPlayer();
         Randomize(20261219);
     }
@@ -84,7 +85,7 @@ TEST_F(LevelPlay, AGeneratedLevelFallsInAndIsClearedPairByPairUntilTheGoldPair) 
     ASSERT_GT(tiles, 40);
     EXPECT_EQ(DealState, 1);
 
-    game_.Frames(40);
+    ASSERT_TRUE(game_.RunUntil([tiles] { return LandingCount >= tiles / 2; }, 3000));
     game_.Snapshot("level_mid_deal");
     ASSERT_TRUE(game_.RunUntil([] { return DealState == 2; }, 3000));
     for (auto& ref : DiceSprites) EXPECT_EQ(ref->BounceState, 777);
