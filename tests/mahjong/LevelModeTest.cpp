@@ -598,3 +598,24 @@ TEST_F(LevelModeTest, RebuildInsideTheMovePassIsSafe) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelModeTest, ALevelWithoutTilesDoesNotWaitForItsDealForEver) {
+    const TIniReader savedReader = LevelIniReader;
+    const auto savedLog = LevelsLogHook;
+    LevelIniReader = [](const std::string&, const std::string&, const std::string&) {
+        return std::string(IniErrorText);
+    };
+    LevelsLogHook = [](const std::string&) {};
+    LoadLevel("missing.ini");
+    EXPECT_EQ(DealState, 1);
+    MahjongGameMode(1);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_EQ(DealState, 2);
+    EXPECT_TRUE(DiceSprites.empty());
+    LevelIniReader = savedReader;
+    LevelsLogHook = savedLog;
+}
+
+} // namespace

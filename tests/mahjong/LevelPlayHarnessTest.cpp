@@ -40,6 +40,7 @@ protected:
         if (f.Images.Find("/dices_layout_1") == nullptr) {
             ASSERT_TRUE(LoadFromArchive(f.Images, f.Objects_data));
         }
+        InstallLevelModeHooks();
         ResetPlayer();
         Randomize(20261219);
     }
