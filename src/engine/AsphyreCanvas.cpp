@@ -5,7 +5,9 @@
 #include "platform/Image.h"
 #include "shell/ScreenModesUnit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using platform::Point2f;
 
@@ -116,5 +118,41 @@ void TAsphyreCanvas::DrawRegion(platform::Image* image, double left, double top,
                                 const platform::PatternRect& region, const platform::ColorSet& colours,
                                 int blend) {
     if (!CanDrawPattern(image, region.pattern)) return;
-    TexMap(image, RectQuad(left, top, width, height), colours, region, blend);
+    const double pw = image->PatternWidth(), ph = image->PatternHeight();
+    const bool sized = region.srcW > 0 && region.srcH > 0;
+    const bool inside = region.srcX >= 0 && region.srcY >= 0 && region.srcX + region.srcW <= pw &&
+                        region.srcY + region.srcH <= ph;
+    if (!sized || inside || region.mirror || region.flip || pw <= 0 || ph <= 0) {
+        TexMap(image, RectQuad(left, top, width, height), colours, region, blend);
+        return;
+    }
+    // A region past the pattern's edges repeats the pattern (scrolling bands, chains): one quad per
+    // piece that lies inside one repeat. Pieces are capped so that a runaway region costs little.
+    const double kx = width / region.srcW, ky = height / region.srcH;
+    const auto pieces = [](double start, double length, double period) {
+        std::vector<std::pair<double, double>> out; // (source start inside the pattern, length)
+        double at = std::fmod(start, period);
+        if (at < 0) at += period;
+        for (double left = length; left > 1e-6 && out.size() < 64;) {
+            const double take = std::min(left, period - at);
+            out.emplace_back(at, take);
+            left -= take;
+            at = 0;
+        }
+        return out;
+    };
+    double y = top;
+    for (const auto& [sy, sh] : pieces(region.srcY, region.srcH, ph)) {
+        double x = left;
+        for (const auto& [sx, sw] : pieces(region.srcX, region.srcW, pw)) {
+            platform::PatternRect piece = region;
+            piece.srcX = float(sx);
+            piece.srcY = float(sy);
+            piece.srcW = float(sw);
+            piece.srcH = float(sh);
+            TexMap(image, RectQuad(x, y, sw * kx, sh * ky), colours, piece, blend);
+            x += sw * kx;
+        }
+        y += sh * ky;
+    }
 }

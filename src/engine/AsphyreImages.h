@@ -3,12 +3,14 @@
 //
 // The loaders work on any archive with the TASDb calls: UpdateOnce(), RecordCount(), RecordKey(index),
 // RecordType(index) (1 = image), IndexOf(key) and ReadStream(key, bytes).
+#include "platform/Archive.h"
 #include "platform/Image.h"
 #include "shell/LogUnit.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Items loaded so far in the current load, and the number of records of every archive opened for it.
@@ -35,7 +37,17 @@ bool LoadImageRecord(platform::ImageList& images, const std::string& key, Archiv
     if (index < 0 || static_cast<int>(archive.RecordType(index)) != kImageRecordKind) return false;
     std::vector<std::uint8_t> bytes;
     if (!archive.ReadStream(key, bytes)) return false;
-    return images.AddFromRecord(key, std::move(bytes)) != nullptr;
+    platform::Image::Reloader reload;
+    if constexpr (std::is_same_v<Archive, platform::Archive>) {
+        // Read from the file again (not through this archive object, which may be gone by then).
+        reload = [file = archive.FileName(), key](std::vector<std::uint8_t>& record) {
+            platform::Archive again;
+            again.OpenMode = platform::opReadOnly;
+            again.SetFileName(file);
+            return again.Update() && again.ReadStream(key, record);
+        };
+    }
+    return images.AddFromRecord(key, std::move(bytes), std::move(reload)) != nullptr;
 }
 
 template <class Archive>

@@ -7,3 +7,4 @@ void DrawTooltipHint() {}
 int IdleHintTicks = 0;
 void FreeIdleHelpHint() {}
 void MoveTooltipHint(double, double) {}
+void HideTooltipHint(int) {}

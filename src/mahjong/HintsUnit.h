@@ -8,3 +8,5 @@ void DrawTooltipHint();
 extern int IdleHintTicks;
 void FreeIdleHelpHint();
 void MoveTooltipHint(double cursorX, double cursorY);
+// After a hover pass: the owner's tooltip hides when none of its items was hovered.
+void HideTooltipHint(int owner);

@@ -24,3 +24,4 @@ void CreateAddNewBonusSprite(int, double, double) {}
 void FreeAddNewBonusSprites() {}
 void FreeHoteiHelpFx() {}
 void CollectLiftResources() {}
+void ClearPanelHoverMarks() {}

@@ -23,3 +23,5 @@ void FreeAddNewBonusSprites();
 // Ends every help pointer still flying to its tile.
 void FreeHoteiHelpFx();
 void CollectLiftResources();
+// The panel's hover marks (bonus slots, shuffle button), cleared before each hover pass.
+void ClearPanelHoverMarks();

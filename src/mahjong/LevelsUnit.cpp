@@ -213,7 +213,7 @@ TLevelFileData ReadLevelFile(const TIniReader& read, const std::string& file) {
     d.Map.SetLayerCount(layers);
     for (int l = 0; l < layers; ++l)
         for (int r = 20; r >= 1; --r) {
-            const std::string row = read(file, std::to_string(l), "y" + TwoDigits(r));
+            const std::string row = read(file, std::to_string(l), std::string("y").append(TwoDigits(r)));
             if (row != IniErrorText) DecodeLevelRow(d.Map, l, r, row);
         }
     return d;

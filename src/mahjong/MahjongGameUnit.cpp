@@ -1048,7 +1048,7 @@ void MahjongGameMode(int kind) {
         UpdateParticleManager(1, FrameTimeStep);
         UpdateParticleManager(2, FrameTimeStep);
     }
-    UpgradeBuilding = TUpgradeBuilding{};
+    UpgradeBuilding.State = 0; // the theme keeps its stage count
     DealState = 0;
     DealMovingCount = 0;
     LandingCount = 0;

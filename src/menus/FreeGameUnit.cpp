@@ -21,3 +21,4 @@ int FreeGameDealState() {
     return 0;
 }
 void HideFreeGameTileFaces(bool) {}
+void ClearRiverHoverMark() {}

@@ -21,3 +21,5 @@ int FreeGameDealState();
 void HideFreeGameTileFaces(bool hide);
 // 0 while the board is not yet won.
 extern int FreeGameWinState;
+// The river's hover mark, cleared before each hover pass.
+void ClearRiverHoverMark();

@@ -17,3 +17,6 @@ void HandleChooseProfileSprite(TSprite*) {}
 void HandleChooseContinueButton(TSprite*) {}
 void SetChooseProfilePanelState(int) {}
 void SetChooseContinuePanelState(int) {}
+int ChooseProfileSelected() {
+    return -1;
+}

@@ -18,3 +18,5 @@ void HandleChooseProfileSprite(TSprite* sprite);
 void HandleChooseContinueButton(TSprite* sprite);
 void SetChooseProfilePanelState(int state);
 void SetChooseContinuePanelState(int state);
+// The chooser's selected row as an index into the profile list, -1 for none.
+int ChooseProfileSelected();

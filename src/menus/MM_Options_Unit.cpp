@@ -17,3 +17,5 @@ void CloseOptions() {}
 void SetOptionsPanelFade(double) {}
 int OptionsSliderDrag = -1;
 int OptionsFromScene = 0;
+void UpdateApplyButton() {}
+void RevertResolution() {}

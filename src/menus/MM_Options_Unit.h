@@ -16,3 +16,6 @@ extern int OptionsSliderDrag;
 extern int OptionsFromScene;
 // Seconds left to confirm a new screen mode.
 extern int ResolutionConfirmCountdown;
+// The new screen mode kept (the Apply button follows), or the previous one restored.
+void UpdateApplyButton();
+void RevertResolution();

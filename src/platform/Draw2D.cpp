@@ -30,27 +30,25 @@ void Draw2D::TexMap(Image* image, const Quad& corners, const ColorSet& colors, c
     GpuTexture* texture = image->Page(place.page);
     if (!texture) return;
 
-    // Source rectangle in texels of the page; the whole pattern is inset by half a texel so that
-    // linear filtering does not pick up the neighbouring pattern.
+    // Source rectangle in texels of the page. A whole pattern is sampled only inside its own cell (the
+    // clamp keeps linear filtering off the neighbouring pattern); a source region may reach outside its
+    // pattern, where the texture repeats.
     float sx = static_cast<float>(place.x), sy = static_cast<float>(place.y);
     float sw = static_cast<float>(image->PatternWidth()), sh = static_cast<float>(image->PatternHeight());
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    gpu::ClampRect clamp{(sx + 0.5f) / tw, (sy + 0.5f) / th, (sx + sw - 0.5f) / tw, (sy + sh - 0.5f) / th};
     if (pattern.srcW != 0 || pattern.srcH != 0 || pattern.srcX != 0 || pattern.srcY != 0) {
         sx += pattern.srcX;
         sy += pattern.srcY;
         sw = pattern.srcW;
         sh = pattern.srcH;
-    } else {
-        sx += 0.5f;
-        sy += 0.5f;
-        sw -= 1.0f;
-        sh -= 1.0f;
+        clamp = gpu::kNoClamp;
     }
-    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
     float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
     if (pattern.mirror) std::swap(u0, u1);
     if (pattern.flip) std::swap(v0, v1);
     const std::array<Point2f, 4> uv{{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
-    gpu::Draw(texture, corners, uv, colors, blend);
+    gpu::Draw(texture, corners, uv, colors, blend, clamp);
 }
 
 void Draw2D::TexMapTexture(GpuTexture* texture, const Quad& corners, const ColorSet& colors, int blend) {

@@ -15,6 +15,7 @@ namespace {
 struct Vertex {
     float x, y, u, v;
     Color color;
+    float clampU0, clampV0, clampU1, clampV1;
 };
 
 constexpr std::size_t kBatchVertices = 4096;
@@ -23,23 +24,27 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 inPos;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
+layout(location = 3) in vec4 inClamp;
 uniform vec2 surfaceSize;
 out vec2 uv;
 out vec4 color;
+out vec4 clampRect;
 void main() {
     gl_Position = vec4(inPos.x / surfaceSize.x * 2.0 - 1.0, 1.0 - inPos.y / surfaceSize.y * 2.0, 0.0, 1.0);
     uv = inUv;
     color = inColor;
+    clampRect = inClamp;
 }
 )";
 
 const char* kFragmentShader = R"(#version 330 core
 in vec2 uv;
 in vec4 color;
+in vec4 clampRect;
 uniform sampler2D picture;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(picture, uv) * color;
+    vec4 c = texture(picture, clamp(uv, clampRect.xy, clampRect.zw)) * color;
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
@@ -189,7 +194,10 @@ bool Init() {
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, clampU0)));
     glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
     // Two triangles per quad: TL TR BR, TL BR BL.
     std::vector<GLuint> indices;
     for (GLuint q = 0; q < kBatchVertices / 4; ++q)
@@ -240,7 +248,7 @@ void Clear(Color color) {
 }
 
 void Draw(GpuTexture* texture, const Quad& c, const std::array<Point2f, 4>& uv, const ColorSet& colors,
-          int blend) {
+          int blend, const ClampRect& clamp) {
     auto& s = S();
     if (!s.ready || !texture || !s.surface) return;
     if (texture == s.surface) {
@@ -252,7 +260,9 @@ void Draw(GpuTexture* texture, const Quad& c, const std::array<Point2f, 4>& uv, 
         s.texture = texture;
         s.blend = blend;
     }
-    for (int i = 0; i < 4; ++i) s.batch.push_back({c[i].x, c[i].y, uv[i].x, uv[i].y, colors[i]});
+    for (int i = 0; i < 4; ++i)
+        s.batch.push_back(
+            {c[i].x, c[i].y, uv[i].x, uv[i].y, colors[i], clamp.u0, clamp.v0, clamp.u1, clamp.v1});
 }
 
 void Flush() {

@@ -47,9 +47,14 @@ void Shutdown();
 void BindSurface(GpuTexture* target);
 GpuTexture* BoundSurface();
 void Clear(Color color);
+// Texture coordinates are held inside this rectangle (u0, v0, u1, v1).
+struct ClampRect {
+    float u0, v0, u1, v1;
+};
+constexpr ClampRect kNoClamp{-1e9f, -1e9f, 1e9f, 1e9f};
 // Queues one quad; uv are texture coordinates in the same corner order.
 void Draw(GpuTexture* texture, const Quad& corners, const std::array<Point2f, 4>& uv, const ColorSet& colors,
-          int blend);
+          int blend, const ClampRect& clamp = kNoClamp);
 void Flush();
 // Pixels of a render target as R,G,B,A rows, top row first.
 std::vector<std::uint8_t> ReadPixels(GpuTexture* target);

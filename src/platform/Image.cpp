@@ -85,8 +85,9 @@ std::vector<std::uint8_t> BuildImageRecord(int patternWidth, int patternHeight, 
     return out;
 }
 
-Image::Image(std::string name, const ImageRecordHeader& header, std::vector<std::uint8_t> record)
-    : name_(std::move(name)), header_(header), record_(std::move(record)) {
+Image::Image(std::string name, const ImageRecordHeader& header, std::vector<std::uint8_t> record,
+             Reloader reload)
+    : name_(std::move(name)), header_(header), record_(std::move(record)), reload_(std::move(reload)) {
     PageGrid(header_, columns_, rows_);
     pageWidth_ = columns_ * header_.patternWidth;
     pageHeight_ = rows_ * header_.patternHeight;
@@ -104,7 +105,17 @@ Image::Placement Image::Place(int pattern) const {
 }
 
 void Image::Decode() {
-    if (!pixels_.empty() || record_.empty()) return;
+    if (!pixels_.empty()) return;
+    if (record_.empty() && reload_) {
+        const std::size_t need = kImageRecordHeaderSize + static_cast<std::size_t>(header_.patternWidth) *
+                                                              header_.patternHeight * 4 *
+                                                              header_.patternCount;
+        if (!reload_(record_) || record_.size() != need) {
+            Log("Image \"" + name_ + "\": its record could not be read again");
+            record_.clear();
+        }
+    }
+    if (record_.empty()) return;
     pixels_.assign(record_.begin() + kImageRecordHeaderSize, record_.end());
     record_.clear();
     record_.shrink_to_fit();
@@ -152,6 +163,12 @@ GpuTexture* Image::Page(int page) {
                         src.data() + row * rowBytes, rowBytes);
     }
     slot = GpuTexture::Create(width, height, page_pixels.data(), false);
+    const bool allUploaded =
+        std::all_of(pages_.begin(), pages_.end(), [](const auto& p) { return p != nullptr; });
+    if (allUploaded && reload_ && pixels_.empty()) {
+        record_.clear();
+        record_.shrink_to_fit();
+    }
     return slot.get();
 }
 
@@ -179,7 +196,8 @@ Image* ImageList::Item(int index) const {
     return images_[static_cast<std::size_t>(index)].get();
 }
 
-Image* ImageList::AddFromRecord(const std::string& name, std::vector<std::uint8_t> record) {
+Image* ImageList::AddFromRecord(const std::string& name, std::vector<std::uint8_t> record,
+                                Image::Reloader reload) {
     const auto header = DecodeImageRecordHeader(record);
     if (!header) {
         Log("Image \"" + name + "\" left out: its record is too short");
@@ -200,7 +218,7 @@ Image* ImageList::AddFromRecord(const std::string& name, std::vector<std::uint8_
         Log("Image \"" + name + "\" left out: its header does not match its size");
         return nullptr;
     }
-    images_.push_back(std::make_unique<Image>(name, h, std::move(record)));
+    images_.push_back(std::make_unique<Image>(name, h, std::move(record), std::move(reload)));
     index_.try_emplace(Folded(name), Count() - 1);
     return images_.back().get();
 }
@@ -222,10 +240,8 @@ void ImageList::HandleNotice(int notice) {
         Clear();
         break;
     case 258:
-        for (auto& image : images_) {
-            image->ReleaseTextures();
-            image->SetLost(true);
-        }
+        // GL keeps its textures through a reset; they only stay unused until the device is back.
+        for (auto& image : images_) image->SetLost(true);
         break;
     case 259:
         Log("HandleNotice msgDeviceRecovered");

@@ -2,6 +2,7 @@
 // The image list: pictures loaded from archive records, each cut into equal patterns that are laid
 // row-major into texture pages. Pixels stay on the CPU only for images whose pixels are asked for.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,7 +40,11 @@ std::vector<std::uint8_t> BuildImageRecord(int patternWidth, int patternHeight, 
 
 class Image {
 public:
-    Image(std::string name, const ImageRecordHeader& header, std::vector<std::uint8_t> record);
+    // Reads the image's record again (from its archive) after the image let its own copy go.
+    using Reloader = std::function<bool(std::vector<std::uint8_t>& record)>;
+
+    Image(std::string name, const ImageRecordHeader& header, std::vector<std::uint8_t> record,
+          Reloader reload = {});
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -80,7 +85,10 @@ private:
 
     std::string name_;
     ImageRecordHeader header_;
-    std::vector<std::uint8_t> record_; // the packed record, until decoded
+    // The record as loaded. With a reloader it is let go once every page is on the GPU, so only the images
+    // whose pixels are read keep a CPU copy (pixels_).
+    std::vector<std::uint8_t> record_;
+    Reloader reload_;
     std::vector<std::uint8_t> pixels_; // all patterns, decoded on demand
     int columns_ = 1, rows_ = 1, pageWidth_ = 0, pageHeight_ = 0;
     std::vector<std::unique_ptr<GpuTexture>> pages_;
@@ -95,7 +103,8 @@ public:
     Image* Item(int index) const;
     int Count() const { return static_cast<int>(images_.size()); }
     // Adds an image from an image record (header + pixels); null, with a log line, when it is damaged.
-    Image* AddFromRecord(const std::string& name, std::vector<std::uint8_t> record);
+    Image* AddFromRecord(const std::string& name, std::vector<std::uint8_t> record,
+                         Image::Reloader reload = {});
     void Remove(int index);
     void Clear();
 

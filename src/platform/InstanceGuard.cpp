@@ -50,9 +50,10 @@ InstanceGuard::Role InstanceGuard::Acquire() {
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return Role::Failed;
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(lockFd_);
         lockFd_ = -1;
-        return errno == EWOULDBLOCK ? Role::Second : Role::Failed;
+        return error == EWOULDBLOCK ? Role::Second : Role::Failed;
     }
     // We hold the lock, so a socket file left here belongs to a copy that died.
     unlink(socketPath_.c_str());
@@ -74,7 +75,8 @@ bool InstanceGuard::AskRunningCopyToRaise(int timeoutMs) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool answered = false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && write(fd, "1", 1) == 1) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, "1", 1, MSG_NOSIGNAL) == 1) {
         pollfd p{fd, POLLIN, 0};
         char reply = 0;
         if (poll(&p, 1, timeoutMs) == 1 && read(fd, &reply, 1) == 1) answered = reply == '2';
@@ -97,7 +99,8 @@ void InstanceGuard::Poll(const std::function<void()>& onRaise) {
         char request = 0;
         if (sameUser && poll(&p, 1, 200) == 1 && read(fd, &request, 1) == 1 && request == '1') {
             if (onRaise) onRaise();
-            [[maybe_unused]] const auto written = write(fd, "2", 1);
+            // The asking copy may have given up and gone: no SIGPIPE for the running game.
+            [[maybe_unused]] const auto sent = send(fd, "2", 1, MSG_NOSIGNAL);
         }
         close(fd);
     }

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -150,8 +151,9 @@ void Window::MapToBackBuffer(int wx, int wy, int& bx, int& by) const {
     const double px = ww > 0 ? wx * static_cast<double>(dw) / ww : wx;
     const double py = wh > 0 ? wy * static_cast<double>(dh) / wh : wy;
     const SDL_Rect r = PresentRect();
-    bx = r.w > 0 ? static_cast<int>((px - r.x) * bufferWidth_ / r.w) : wx;
-    by = r.h > 0 ? static_cast<int>((py - r.y) * bufferHeight_ / r.h) : wy;
+    // Floor, not truncation: a position just left of or above the picture stays outside it.
+    bx = r.w > 0 ? static_cast<int>(std::floor((px - r.x) * bufferWidth_ / r.w)) : wx;
+    by = r.h > 0 ? static_cast<int>(std::floor((py - r.y) * bufferHeight_ / r.h)) : wy;
 }
 
 void Window::Swap() {

@@ -18,6 +18,7 @@
 #include "shell/Main.h"
 #include "shell/MessagesUnit.h"
 #include "shell/OptionsUnit.h"
+#include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -35,9 +36,6 @@ int CurrentScene = 4;
 SpriteRef<TFlashLightFxSprite> SceneFader;
 
 namespace {
-
-// Stands in for the player record's story fields until the record's unit binds ReadPlayer/WritePlayer.
-TSwitchPlayerFields UnboundPlayerFields;
 
 void StartTutorials(std::initializer_list<int> kinds) {
     for (int kind : kinds) SceneSwitchCalls.TriggerTutorial(kind);
@@ -78,11 +76,31 @@ TSceneSwitchCalls DefaultSceneSwitchCalls() {
     c.CloseMessageBox = [] {
         if (MessageScrollOpen()) CloseMessageScroll();
     };
-    // The profile unit binds these two when it is linked in.
-    c.SaveProfile = [] {};
-    c.LoadLastProfile = [] {};
-    c.ReadPlayer = [] { return UnboundPlayerFields; };
-    c.WritePlayer = [](const TSwitchPlayerFields& fields) { UnboundPlayerFields = fields; };
+    // A failed save is logged by the profile unit; the switch goes on.
+    c.SaveProfile = [] { SaveProfile(); };
+    c.LoadLastProfile = [] { LoadLastProfile(); };
+    c.ReadPlayer = [] {
+        TSwitchPlayerFields f;
+        f.GameWasStarted = Player.GameWasStarted != 0;
+        f.GameCompleted = Player.GameCompleted != 0;
+        f.GameFullUpgradesCompleted = Player.GameFullUpgradesCompleted != 0;
+        f.Episode = Player.Episode;
+        f.EpisodesOpened = Player.EpisodesOpened;
+        f.Location = Player.Location;
+        f.LevelIndex = Player.LevelIndex;
+        f.LevelTime = Player.LevelTime;
+        return f;
+    };
+    c.WritePlayer = [](const TSwitchPlayerFields& f) {
+        Player.GameWasStarted = f.GameWasStarted ? 1 : 0;
+        Player.GameCompleted = f.GameCompleted ? 1 : 0;
+        Player.GameFullUpgradesCompleted = f.GameFullUpgradesCompleted ? 1 : 0;
+        Player.Episode = f.Episode;
+        Player.EpisodesOpened = f.EpisodesOpened;
+        Player.Location = f.Location;
+        Player.LevelIndex = f.LevelIndex;
+        Player.LevelTime = f.LevelTime;
+    };
     c.InGameMenu = [](int kind) {
         if (kind != 2 || InGameMenuOpen()) InGameMenu(kind);
     };

@@ -29,6 +29,7 @@
 #include "shell/OptionsUnit.h"
 #include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -63,7 +64,6 @@ namespace {
 
 bool TextReloadRunning = false;
 // Print Screen: held now, and pressed since the last idle pass looked.
-bool PrintScreenHeld = false;
 bool PrintScreenPressed = false;
 
 // Mouse buttons, clicks and double clicks are ignored without a live cursor point, while a gameplay
@@ -159,6 +159,7 @@ void EnterNameConfirm() {
     c.CloseNameEntryAndChooser();
     CurrentScene = 3;
     EnterNameEdit.Text.clear();
+    EnterNameEdit.Caret = -1;
     EnterNameEdit.Visible = false;
     c.TextInputActive(false);
 }
@@ -306,6 +307,43 @@ TInputCalls DefaultInputCalls() {
         IdleHintTicks = 0;
         FreeIdleHelpHint();
     };
+    c.HoverPassBefore = [](int scene) {
+        switch (scene) {
+        case 1:
+            TileHovered = false;
+            ClearPanelHoverMarks();
+            ClearRiverHoverMark();
+            break;
+        case 2:
+            MapHoveredLocation = -1;
+            break;
+        case 6:
+            BigScrollAwardHovered = false;
+            break;
+        case 24:
+            TileHovered = false;
+            ClearRiverHoverMark();
+            break;
+        default:
+            break;
+        }
+    };
+    c.HoverPassAfter = [](int scene) {
+        switch (scene) {
+        case 1:
+            if (!TileHovered) ResetHighlightHover();
+            HideTooltipHint(1);
+            break;
+        case 2:
+            UpdateMapResourceMessage(MapHoveredLocation);
+            break;
+        case 6:
+            HideTooltipHint(6);
+            break;
+        default:
+            break;
+        }
+    };
     c.FollowChosenBonusTrail = [](double x, double y) { FollowChosenBonusTrail(x, y); };
     c.FollowRiverPick = [](double x, double y) { MoveRiverPick(x - 30.0, y - 30.0); };
     c.FollowTooltipHint = [](double x, double y) { MoveTooltipHint(x, y); };
@@ -317,8 +355,7 @@ TInputCalls DefaultInputCalls() {
     c.BuildingScreenTransitionRunning = [] { return BuildingScreenTransitionRunning(); };
     c.CancelArmedBonus = [] { return CancelArmedBonus(); };
     c.GameLogoState = [] { return GameLogoState(); };
-    // The message box unit binds the exit question when it is linked in.
-    c.ShowExitQuestion = [] {};
+    c.ShowExitQuestion = [] { ShowMessageScroll(text_msg_AYS_ExitGame, 2, 1); };
     c.ExitQuestionIdle = [] { return MessageScrollIdleWith(1); };
     c.CloseMessageBox = [] {
         if (MessageScrollOpen()) CloseMessageScroll();
@@ -345,12 +382,13 @@ TInputCalls DefaultInputCalls() {
     c.ReloadTexts = [] { return ReloadLocalizationTexts(); };
     c.ShowTutorialStep = [](int kind, int step) { ShowTutorialStep(kind, step); };
     c.TakeScreenshot = [] { TakeScreenshot(); };
-    // The player record's fields are bound by its unit when it is linked in.
-    c.AddLevelTime = [](int) {};
-    c.SetBonusSlotCharges = [](int) {};
-    c.NearlyRechargeHelp = [] {};
+    c.AddLevelTime = [](int tenths) { Player.LevelTime += tenths; };
+    c.SetBonusSlotCharges = [](int charges) {
+        for (TPlayerBonusSlot& slot : Player.BonusSlots) slot.Charges = charges;
+    };
+    c.NearlyRechargeHelp = [] { Player.HelpRecharge.Fill = Player.HelpRecharge.Target - 0.5; };
     c.LightShuffleButton = [] { LightShuffleButton(); };
-    c.FillResourceLift = [] {};
+    c.FillResourceLift = [] { Player.LiftState.Target = LiftCycle; };
     c.GoldFinaleRunning = [] { return GoldFinaleRunning; };
     c.CheatWinLevel = [] {
         GoldFinaleRunning = true;
@@ -362,15 +400,15 @@ TInputCalls DefaultInputCalls() {
     };
     c.AddResource = [](int kind, int amount) { AddResource(kind, amount); };
 
-    c.PlaySoundFx = [](const std::string&) {};
+    c.PlaySoundFx = [](const std::string& name) { PlaySoundFx(name); };
     c.NameTextWidth = [](const std::string& text) { return EnterNameTextWidth(text); };
-    c.ProfileNameExists = [](const std::string&) { return false; };
+    c.ProfileNameExists = [](const std::string& name) { return ProfileNameExists(name); };
     c.NameEntryExists = [] { return EnterNameSceneExists(); };
     c.EnterNameOkExists = [] { return EnterNameOkExists(); };
     c.EnterNameOkEnabled = [] { return EnterNameOkEnabled(); };
     c.SetEnterNameOkEnabled = [](bool enabled) { SetEnterNameOkEnabled(enabled); };
-    c.CreateProfile = [](const std::string&) {};
-    c.ListProfiles = [] { ListProfiles(); };
+    c.CreateProfile = [](const std::string& name) { CreateProfile(name); };
+    c.ListProfiles = [] { GameOptions.Profiles = ListProfiles(); };
     c.CloseNameEntryAndChooser = [] {
         EnterNameScene(2, false);
         ChooseProfileScene(2);
@@ -464,7 +502,10 @@ void CursorHitTest(int order) {
 }
 
 void CursorHoverPass() {
+    const int scene = CurrentScene;
+    InputCalls.HoverPassBefore(scene);
     CursorHitTest(CursorHitOrder());
+    InputCalls.HoverPassAfter(scene);
 }
 
 void DrawAnimatedCursor() {
@@ -552,7 +593,9 @@ void FormMouseMove(int x, int y) {
     point->SetY(static_cast<float>(y / CurrentScaleY()));
     CursorX = point->X;
     CursorY = point->Y;
-    if (ScreenModeIndex(GameOptions.Resolution) + 1 == 4) {
+    // The engines are shifted by the mode's offsets in every mode that has them (4 and the two test
+    // modes 5 and 6), so the mouse is too; modes 1 to 3 have none.
+    if (ScreenModeIndex(GameOptions.Resolution) + 1 >= 4) {
         CursorX += CurrentXOffset();
         CursorY += CurrentYOffset();
     }
@@ -702,8 +745,9 @@ void HandleEscapeKey() {
 
 void FormKeyDown(SDL_Keycode key, bool repeat) {
     if (key == SDLK_PRINTSCREEN) {
-        PrintScreenHeld = true;
-        PrintScreenPressed = true;
+        // One screenshot per press: holding the key (its repeats) takes no more, so a held key cannot fill
+        // the disk at the frame rate.
+        if (!repeat) PrintScreenPressed = true;
         return;
     }
     // While the name edit has the focus it takes the keys; the form's own handler does not see them, so
@@ -717,10 +761,8 @@ void FormKeyDown(SDL_Keycode key, bool repeat) {
         case SDLK_KP_ENTER:
             if (!repeat) EnterNameConfirm();
             break;
-        case SDLK_BACKSPACE:
-            EnterNameEditKeyPress(U'\b');
-            break;
         default:
+            EnterNameEditKey(key);
             break;
         }
         return;
@@ -740,12 +782,10 @@ void FormKeyDown(SDL_Keycode key, bool repeat) {
     if (key == SDLK_ESCAPE) HandleEscapeKey();
 }
 
-void FormKeyUp(SDL_Keycode key) {
-    if (key == SDLK_PRINTSCREEN) PrintScreenHeld = false;
-}
+void FormKeyUp(SDL_Keycode) {}
 
 void HandlePrintScreenKey() {
-    if (!PrintScreenHeld && !PrintScreenPressed) return;
+    if (!PrintScreenPressed) return;
     PrintScreenPressed = false;
     InputCalls.TakeScreenshot();
 }
@@ -767,18 +807,75 @@ bool EnterNameCharAllowed(char32_t code) {
     return std::find(droppedAbove127.begin(), droppedAbove127.end(), code) == droppedAbove127.end();
 }
 
+namespace {
+
+// The caret as an index into the decoded text (-1 or past the end: at the end).
+std::size_t CaretIn(const std::u32string& text) {
+    const int caret = EnterNameEdit.Caret;
+    return caret < 0 || static_cast<std::size_t>(caret) > text.size() ? text.size()
+                                                                      : static_cast<std::size_t>(caret);
+}
+
+} // namespace
+
 void EnterNameEditKeyPress(char32_t code) {
     std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    std::size_t caret = CaretIn(text);
     if (code == U'\b') {
-        if (text.empty()) return;
-        text.pop_back();
+        if (caret == 0) return;
+        text.erase(caret - 1, 1);
+        --caret;
     } else {
         if (!EnterNameCharAllowed(code)) return;
         if (EnterNameEdit.MaxLength > 0 && static_cast<int>(text.size()) >= EnterNameEdit.MaxLength) return;
-        text.push_back(code);
+        text.insert(caret, 1, code);
+        ++caret;
     }
     EnterNameEdit.Text = EncodeUtf8(text);
+    EnterNameEdit.Caret = static_cast<int>(caret);
     EnterNameEditChange();
+}
+
+void EnterNameEditKey(SDL_Keycode key) {
+    std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    std::size_t caret = CaretIn(text);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        EnterNameEditKeyPress(U'\b');
+        return;
+    case SDLK_DELETE:
+        if (caret >= text.size()) return;
+        text.erase(caret, 1);
+        EnterNameEdit.Text = EncodeUtf8(text);
+        EnterNameEdit.Caret = static_cast<int>(caret);
+        EnterNameEditChange();
+        return;
+    case SDLK_LEFT:
+        if (caret > 0) --caret;
+        break;
+    case SDLK_RIGHT:
+        if (caret < text.size()) ++caret;
+        break;
+    case SDLK_HOME:
+        caret = 0;
+        break;
+    case SDLK_END:
+        caret = text.size();
+        break;
+    default:
+        return;
+    }
+    EnterNameEdit.Caret = static_cast<int>(caret);
+}
+
+std::string EnterNameTextBeforeCaret() {
+    const std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    return EncodeUtf8(text.substr(0, CaretIn(text)));
+}
+
+std::string EnterNameTextAfterCaret() {
+    const std::u32string text = DecodeUtf8(EnterNameEdit.Text);
+    return EncodeUtf8(text.substr(CaretIn(text)));
 }
 
 void EnterNameEditChange() {
@@ -790,7 +887,11 @@ void EnterNameEditChange() {
     const double width = c.NameTextWidth(EnterNameEdit.Text) * 0.7 * CurrentScaleY();
     const int length = static_cast<int>(text.size());
     EnterNameEdit.MaxLength = width <= 230.0 * CurrentScaleX() ? length + 1 : std::max(length - 1, 1);
+    const std::size_t caret = CaretIn(text);
+    const std::size_t before = text.size();
     TrimLeadingBlanks(text);
+    const std::size_t cut = before - text.size();
+    EnterNameEdit.Caret = static_cast<int>(caret > cut ? caret - cut : 0);
     EnterNameEdit.Text = EncodeUtf8(text);
     c.SetEnterNameOkEnabled(!text.empty() && !c.ProfileNameExists(EnterNameEdit.Text));
 }

@@ -47,6 +47,8 @@ public:
     std::string FontName;
     platform::Color TextColor = 0;
     float TextOffsetX = 0, TextOffsetY = 0;
+    // Fades the shown notice out (the message unit's).
+    void DoMove(double argument) override;
 };
 
 extern SpriteRef<TCursorPoint> CursorPointSprite;
@@ -60,7 +62,7 @@ void CreateMainSprites();
 int CursorHitOrder();
 // The cursor point's collision test against the main engine in the given order.
 void CursorHitTest(int order);
-// The hover pass of one update step.
+// The hover pass of one update step, with each scene's marks cleared before and read after.
 void CursorHoverPass();
 void DrawAnimatedCursor();
 // Hands one hit to the handler in charge.
@@ -86,6 +88,7 @@ void HandlePrintScreenKey();
 // The hidden one-line edit that receives the typed player name while the name entry is shown.
 struct TEnterNameEdit {
     std::string Text;  // UTF-8
+    int Caret = -1;    // characters before the caret; -1 at the end
     int MaxLength = 0; // in characters; 0 no limit
     bool Visible = false;
 };
@@ -95,6 +98,11 @@ bool EnterNameCharAllowed(char32_t code);
 // A character typed into the edit (after the filter), Backspace, and the edit's change handler.
 void EnterNameEditKeyPress(char32_t code);
 void EnterNameEditChange();
+// The edit's keys while it has the focus: Backspace, Delete, Left, Right, Home and End.
+void EnterNameEditKey(SDL_Keycode key);
+// The name on both sides of the caret (the name entry draws the caret between them).
+std::string EnterNameTextBeforeCaret();
+std::string EnterNameTextAfterCaret();
 
 // Everything the input code reads or does outside this unit. Each member starts bound to the game's
 // own routine; tests bind recorders.
@@ -139,6 +147,10 @@ struct TInputCalls {
     std::function<void()> ClickResultMessage;
     std::function<void()> ClickFreeGameResult;
     std::function<void()> ResetIdleHint;
+    // Around the hover pass of an update step: each scene's hover marks are cleared before the test and
+    // read after it.
+    std::function<void(int scene)> HoverPassBefore;
+    std::function<void(int scene)> HoverPassAfter;
     // The mouse's followers.
     std::function<void(double x, double y)> FollowChosenBonusTrail;
     std::function<void(double x, double y)> FollowRiverPick;

@@ -26,7 +26,8 @@ void TMaskFxSprite::DoMove(double argument) {
         }
     }
     Life -= FrameTimeStep;
-    if (Life <= 0) FreeMaskFx(false); // the particles run out under their manager
+    // Ten steps of 0.1 leave 1.4e-16 of a life of 1.0; that is no life left.
+    if (Life <= 1e-9) FreeMaskFx(false); // the particles run out under their manager
     if (CurrentScene == 3) FreeMaskFx(true);
 }
 

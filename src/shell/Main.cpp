@@ -6,6 +6,7 @@
 #include "mahjong/BonusesMJUnit.h"
 #include "mahjong/HintsUnit.h"
 #include "mahjong/InGameMenuUnit.h"
+#include "mahjong/LevelsUnit.h"
 #include "mahjong/MahjongGameUnit.h"
 #include "mahjong/RemovedTilesUnit.h"
 #include "mahjong/TutorialUnit.h"
@@ -22,6 +23,7 @@
 #include "platform/Paths.h"
 #include "shell/ChangeScenesUnit.h"
 #include "shell/CursorUnit.h"
+#include "shell/EffectsUnit.h"
 #include "shell/IniUnit.h"
 #include "shell/LoadingUnit.h"
 #include "shell/LogUnit.h"
@@ -32,7 +34,6 @@
 #include "shell/ScreenModesUnit.h"
 #include "shell/SoundAndMusicUnit.h"
 #include "shell/TextsUnit.h"
-#include "shell/EffectsUnit.h"
 #include "shell/XParticles.h"
 #include "town/AwardsUnit.h"
 #include "town/BuildingScreenUnit.h"
@@ -66,8 +67,10 @@ std::vector<TSpriteEngine*> AllSpriteEngines() {
 // A plain message box; with no display (the test harness) it only goes to the log.
 void ShowPlainMessage(const std::string& text) {
     WriteLog(text, 0);
+    // Before video starts there is no current driver: the setting SDL will use tells.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headless = !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
+    if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool headless = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvaro", text.c_str(), nullptr);
 }
 
@@ -172,6 +175,7 @@ void TMainForm::FormCreate() {
     }
     QueryDesktopFacts();
 
+    SDL_InitSubSystem(SDL_INIT_AUDIO); // for the count of sound devices in the log header
     TLogDisplayFacts facts;
     facts.ScreenWidth = ScreenWidth;
     facts.ScreenHeight = ScreenHeight;
@@ -224,7 +228,7 @@ void TMainForm::OpenResourcePack() {
                 replacements.emplace_back(std::string("Data/Lang/") + name, std::move(bytes));
         }
         const bool ok =
-            GameResPak.Open(packPath) && !replacements.empty() && GameResPak.ReplaceEntries(replacements);
+            GameResPak.Open(packPath) && (replacements.empty() || GameResPak.ReplaceEntries(replacements));
         LocalizationMode = ok;
         ShowPlainMessage(ok ? "main.ini and main_val.ini have been loaded"
                             : "error loading main.ini and main_val.ini");
@@ -319,6 +323,7 @@ void TMainForm::DeviceFinalize() {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    FreeParticleManagers(); // they draw with the canvas and the images that go with the device
     Device.Finalize();
     CloseSoundDevice();
     Window.Destroy();
@@ -385,16 +390,26 @@ void TMainForm::DrawLetterboxBars() {
 }
 
 void TMainForm::LoadAndStartGame() {
+    BuildCreationOrder();
     BuildLoadingScreen();
     LoadTexts();
+    LoadLocations();
+    // The caches are wiped before anything is built into them this start (the sound cache below).
+    WipeCachesWhenPrecaching();
+    ChooseLoadingCaption();
+    OpenArchivesAndCount();
     LoadMusicAndSounds();
     PrecacheOrLoadArchives();
-    ClearSavedSounds();
-    CreateSpriteEngines();
-    CreateLetterboxBars();
-    CreateMusicObject();
     CreateParticleManagers();
     PrepareHoteiMaskFx();
+    ClearSavedSounds();
+    LoadLocations();
+    CreateSpriteEngines();
+    CreateLetterboxBars();
+    CreateSceneFader();
+    CreateMainSprites();
+    CreateMusicObject();
+    ApplyCursorOption();
     Timer.Enabled = true;
     GameOptions.Profiles = ListProfiles();
     CreateGameLogo();
@@ -442,7 +457,7 @@ void TMainForm::stateTimerTimer() {
         Pause();
         WriteLog("app was minimized by icon click", 0);
     }
-    if (CurrentScene == 9 && Window.ClientWidth() != Device.Width()) {
+    if (CurrentScene == 9 && Device.windowed && Window.ClientWidth() != Device.Width()) {
         // A window manager may refuse the size for good: repair a few times, then live with it.
         if (resolutionRepairs_ < 3) {
             ++resolutionRepairs_;

@@ -68,6 +68,7 @@ void TMainForm::TimerTimer() {
 
 void TMainForm::TimerProcess() {
     if (GamePaused) return;
+    const TUpdateStepScope updateStep;
     FrameTimeStep = 0.1;
     switch (CurrentScene) {
     case 1:

@@ -1,5 +1,6 @@
 #include "shell/SoundLinks.h"
 
+#include "engine/AsphyreImages.h"
 #include "engine/AsphyreSprite.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
@@ -133,6 +134,7 @@ void SetArchives(TSoundArchive* music, TSoundArchive* soundFx) {
 // The loading screen's shared record counter is not kept by the loader yet: the step is counted here.
 void LoadingProgressStep() {
     ++Trace().loadingSteps;
+    AdvanceLoadingProgress();
 }
 
 void ShowMessage(const std::string& text) {

@@ -8,7 +8,9 @@ TASTextArray text_application_title;
 TASTextArray text_version;
 TASTextArray text_default_name;
 TASTextMessage text_msg_Error_ProfileVersion;
+TASTextMessage text_msg_AYS_ExitGame;
 TASTextMessage text_msg_Error_ProfileLoading;
+TASTextMessage text_msg_Error_DeleteProfile;
 
 namespace {
 

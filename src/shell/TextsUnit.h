@@ -28,6 +28,8 @@ extern TASTextArray text_application_title;
 extern TASTextArray text_default_name;
 extern TASTextMessage text_msg_Error_ProfileVersion;
 extern TASTextMessage text_msg_Error_ProfileLoading;
+extern TASTextMessage text_msg_Error_DeleteProfile;
+extern TASTextMessage text_msg_AYS_ExitGame;
 extern TASTextArray text_version;
 
 // Reads text_application_title and text_version only (the window title, before the log exists):

@@ -20,7 +20,7 @@ namespace {
 class RecordReader {
 public:
     explicit RecordReader(std::span<const std::uint8_t> bytes) {
-        std::memcpy(buffer_, bytes.data(), std::min(bytes.size(), kParticleTemplateSize));
+        if (!bytes.empty()) std::memcpy(buffer_, bytes.data(), std::min(bytes.size(), kParticleTemplateSize));
     }
     std::int32_t Int(std::size_t at) const { return static_cast<std::int32_t>(Word(at)); }
     std::uint32_t Word(std::size_t at) const {
@@ -318,13 +318,17 @@ void TXParticleSystem::Emit(float dx, float dy) {
     p.Color.C[3] = birthAlpha + (middleAlpha - birthAlpha) * g;
     ClampSmoothColor(p.Color);
     p.ColorRate = timed ? SmoothColorStep(p.Color, t.ColorMiddle, p.MiddleTime) : FillSmoothColor(0);
-    if (!timed) {
+    if (!timed && p.Life > 0) {
+        // No first stretch: the middle values at once, then the second stretch over the whole life.
         p.Size = t.SizeMiddle;
         p.Rotation = t.RotationMiddle;
         SetSmoothColor(p.Color, true, static_cast<float>(t.ColorMiddle & 255),
                        static_cast<float>((t.ColorMiddle >> 8) & 255),
                        static_cast<float>((t.ColorMiddle >> 16) & 255),
                        static_cast<float>(t.ColorMiddle >> 24));
+        p.SizeRate = (t.SizeEnd - p.Size) / p.Life;
+        p.RotationRate = (t.RotationEnd - p.Rotation) / p.Life;
+        p.ColorRate = SmoothColorStep(p.Color, t.ColorEnd, p.Life);
     }
 
     // A particle without a life would be removed unseen; it is not stored at all.
@@ -556,6 +560,11 @@ void CreateParticleManagers() {
 
 void CreateSplashParticleManager() {
     LoadFromParticleArchive(*MakeManager(6));
+}
+
+void FreeParticleManagers() {
+    ParticleManagers = {};
+    for (auto& manager : ManagerStore) manager.reset();
 }
 
 void UpdateParticleManager(int manager, double timeStep) {

@@ -208,6 +208,8 @@ extern std::array<TXParticleManager*, 9> ParticleManagers;
 void CreateParticleManagers();
 // Manager 6, the splash's own, with templates loaded from the particle archive.
 void CreateSplashParticleManager();
+// At shut-down, before the canvas and the images go: every manager and its systems.
+void FreeParticleManagers();
 // A manager out of 1..8 or not created does nothing.
 void UpdateParticleManager(int manager, double timeStep);
 void DrawParticleManager(int manager);

@@ -8,3 +8,4 @@ void DrawBigScroll() {}
 
 void BigScrollCursorOver(TSprite*) {}
 void CreateTransformScroll(int, int, int) {}
+bool BigScrollAwardHovered = false;

@@ -9,3 +9,5 @@ void DrawBigScroll();
 
 void BigScrollCursorOver(TSprite* sprite);
 void CreateTransformScroll(int number, int x, int y);
+// An award icon was under the cursor in this hover pass.
+extern bool BigScrollAwardHovered;

@@ -5,3 +5,5 @@ void DrawMap() {}
 
 void MapScene(int) {}
 void MapCursorOver(TSprite*) {}
+int MapHoveredLocation = -1;
+void UpdateMapResourceMessage(int) {}

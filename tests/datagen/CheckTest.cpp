@@ -177,4 +177,17 @@ TEST(CheckWhole, PassesOnACompleteFolderAndFailsOnANameRemoved) {
     EXPECT_NE(failed.str().find("missing sound \"/ButtonClick.wav\" asked for by src/shell/Unit.cpp:4"),
               std::string::npos)
         << failed.str();
+
+    // A name whose generation is still under way may be put on the pending list: reported, not failed.
+    std::ofstream(dir / "pending.txt")
+        << "# under way\n  /buttonclick.wav   # the sound work\n/cursorimage\n";
+    std::ostringstream pending;
+    EXPECT_TRUE(CheckCompleteness(dir / "game", dir / "src", pending, dir / "pending.txt")) << pending.str();
+    EXPECT_NE(pending.str().find("pending: missing sound \"/ButtonClick.wav\""), std::string::npos)
+        << pending.str();
+    EXPECT_NE(pending.str().find("take it off the pending list: /cursorimage"), std::string::npos)
+        << pending.str();
+    // A list that cannot be read fails rather than passing everything.
+    std::ostringstream noList;
+    EXPECT_FALSE(CheckCompleteness(dir / "game", dir / "src", noList, dir / "absent.txt"));
 }

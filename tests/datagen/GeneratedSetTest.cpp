@@ -58,6 +58,31 @@ TEST(GeneratedSet, EveryArchiveOfTheGameIsThereAndOpens) {
     }
 }
 
+TEST(GeneratedSet, EveryImageRecordIsAcceptedByTheGamesImageList) {
+    platform::ImageList images;
+    int count = 0;
+    for (const auto& name : GameArchives()) {
+        if (name.rfind("Data/Graphic/", 0) != 0) continue;
+        platform::Archive archive;
+        archive.OpenMode = platform::opReadOnly;
+        archive.SetFileName(testing_support::BuildDir() / name);
+        ASSERT_TRUE(archive.Update()) << name;
+        for (int i = 0; i < archive.RecordCount(); ++i) {
+            if (archive.RecordType(i) != platform::kRecordImage) continue;
+            std::vector<std::uint8_t> bytes;
+            ASSERT_TRUE(archive.ReadRecord(i, bytes)) << archive.RecordKey(i);
+            platform::Image* image = images.AddFromRecord(archive.RecordKey(i), std::move(bytes));
+            ASSERT_NE(image, nullptr) << name << " " << archive.RecordKey(i);
+            EXPECT_GE(image->TextureCount(), 1) << archive.RecordKey(i);
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 15);
+    // Looked up the way the game spells them, case aside.
+    EXPECT_NE(images.Find("/DICES_LAYOUT_6"), nullptr);
+    EXPECT_NE(images.Find("/loading_bg"), nullptr);
+}
+
 TEST(GeneratedSet, ShellPicturesHaveTheSizesTheGameDrawsThemAt) {
     struct Case {
         const char* archive;
@@ -70,6 +95,7 @@ TEST(GeneratedSet, ShellPicturesHaveTheSizesTheGameDrawsThemAt) {
         {kLoadingArchive, "/Loading_Bg", 1280, 960, 1}, {kLoadingArchive, "/gamelogotip", 560, 240, 1},
         {kLoadingArchive, "/progress_01", 96, 96, 1},   {kLoadingArchive, "/progress_05", 96, 96, 1},
         {kObjectsArchive, "/diceshadow", 48, 58, 1},
+
     };
     for (const auto& c : cases) {
         Picture p;

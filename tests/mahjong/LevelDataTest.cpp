@@ -192,31 +192,52 @@ TEST(LevelData, LocationsTableMatchesTheTown) {
     EXPECT_EQ(levels, 56);
 }
 
-TEST(LevelData, EveryLayoutDealsAndClearsOverManySeeds) {
-    GameFolderIni ini;
-    const TIniReader read = Reader(ini);
-    const std::vector<TLocation> table = ReadLocationsTable(read);
-    LevelsLogHook = nullptr;
+void PrintHeader() {
     std::printf("%-12s %5s %6s %6s %8s %9s %10s\n", "layout", "tiles", "layers", "deals", "redealt",
                 "uncleared", "us/deal");
+}
+
+void PrintSum(const char* what, const std::vector<Tally>& rows) {
     Tally sum;
-    const auto add = [&sum](const Tally& t) {
+    for (const Tally& t : rows) {
         sum.deals += t.deals;
         sum.singleFailures += t.singleFailures;
         sum.uncleared += t.uncleared;
         sum.microseconds += t.microseconds;
-    };
+    }
+    std::printf("%s: %d deals, %d needed a second pass, %d could not be cleared, %.1f us per deal\n", what,
+                sum.deals, sum.singleFailures, sum.uncleared, sum.microseconds / std::max(sum.deals, 1));
+}
+
+TEST(LevelData, EveryStoryLevelDealsAndClearsOverManySeeds) {
+    GameFolderIni ini;
+    const TIniReader read = Reader(ini);
+    const std::vector<TLocation> table = ReadLocationsTable(read);
+    LevelsLogHook = nullptr;
+    PrintHeader();
+    std::vector<Tally> rows;
     for (const TLocation& loc : table)
         for (const TLocLevel& level : loc.Levels) {
             const TLevelFileData d = ReadLevelFile(read, "Data\\Levels\\" + level.FileName);
             CheckStructure(level.FileName, d.Map, true);
+            // Every unlock state of the level's bonus slots, 12 seeds each.
             const Tally t = DealMany(d.Map, d.Kinds, d.BonusSlots, 12);
             PrintRow(level.FileName.substr(0, level.FileName.size() - 4), t);
             EXPECT_EQ(t.uncleared, 0) << level.FileName;
-            add(t);
+            rows.push_back(t);
         }
+    EXPECT_EQ(rows.size(), 56u);
+    PrintSum("story", rows);
+}
+
+TEST(LevelData, EveryFreePlayBoardDealsAndClearsOverManySeeds) {
+    GameFolderIni ini;
+    const TIniReader read = Reader(ini);
+    LevelsLogHook = nullptr;
     TLevelKinds plain;
     for (int k = 1; k <= 34; ++k) plain.k[static_cast<std::size_t>(plain.count++)] = k;
+    PrintHeader();
+    std::vector<Tally> rows;
     for (int n = 1; n <= 45; ++n) {
         const std::string file = "Data\\Levels\\fg\\fg" + std::to_string(n) + ".ini";
         const TLevelFileData d = ReadLevelFile(read, file);
@@ -226,10 +247,9 @@ TEST(LevelData, EveryLayoutDealsAndClearsOverManySeeds) {
         const Tally t = DealMany(d.Map, plain, {}, 24);
         PrintRow("fg" + std::to_string(n), t);
         EXPECT_EQ(t.uncleared, 0) << file;
-        add(t);
+        rows.push_back(t);
     }
-    std::printf("all: %d deals, %d needed a second pass, %d could not be cleared, %.1f us per deal\n",
-                sum.deals, sum.singleFailures, sum.uncleared, sum.microseconds / std::max(sum.deals, 1));
+    PrintSum("free play", rows);
 }
 
 TEST(LevelData, TheTutorialLevelsHaveWhatTheTutorialsNeed) {

@@ -169,3 +169,54 @@ TEST_F(Draw2DPixels, RenderTargetsKeepStableSlotsAndDrawUpright) {
     EXPECT_EQ(At(frame, 10, 2), 0xFF0000FFu); // red stays on top
     EXPECT_EQ(At(frame, 10, 30), 0xFF00FF00u);
 }
+
+TEST_F(Draw2DPixels, WholePatternsDrawSharpAtOneToOneAndNeverTakeTheirNeighbours) {
+    // Alternating black and white columns must come back exactly at 1:1.
+    Image* stripes = AddSolid(list, "/stripes", 8, 8, 1, [](int, int x, int) {
+        const std::uint8_t v = x % 2 ? 255 : 0;
+        return std::array<std::uint8_t, 4>{v, v, v, 255};
+    });
+    auto frame = gpu.Frame([&] {
+        draw.TexMap(stripes, Rect(0, 0, 8, 8), Uniform(kOpaqueWhite), {0}, kBlendNormal);
+        draw.Flush();
+    });
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(At(frame, x, 4) & 255, x % 2 ? 255u : 0u) << "column " << x;
+
+    // Red and blue patterns side by side in one page: the red one drawn small and large shows no blue.
+    Image* pair = AddSolid(list, "/pair", 16, 16, 2, [](int i, int, int) {
+        return i == 0 ? std::array<std::uint8_t, 4>{0, 0, 255, 255}
+                      : std::array<std::uint8_t, 4>{255, 0, 0, 255};
+    });
+    frame = gpu.Frame([&] {
+        draw.TexMap(pair, Rect(0, 0, 7, 7), Uniform(kOpaqueWhite), {0}, kBlendNormal);
+        draw.TexMap(pair, Rect(10, 10, 50, 50), Uniform(kOpaqueWhite), {0}, kBlendNormal);
+        draw.Flush();
+    });
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const std::uint32_t p = At(frame, x, y);
+            ASSERT_EQ((p >> 16) & 255, 0u) << "blue at " << x << "," << y;
+        }
+}
+
+TEST_F(Draw2DPixels, AnUploadedImageLetsItsRecordGoAndReadsItAgainForItsPixels) {
+    int reloads = 0;
+    std::vector<std::uint8_t> px(4 * 4 * 4, 0);
+    px[0] = 9; // blue of the first pixel
+    px[3] = 255;
+    const auto record = BuildImageRecord(4, 4, 1, px);
+    Image* img = list.AddFromRecord("/kept", record, [&](std::vector<std::uint8_t>& out) {
+        ++reloads;
+        out = record;
+        return true;
+    });
+    ASSERT_NE(img, nullptr);
+    gpu.Frame([&] {
+        draw.TexMap(img, Rect(0, 0, 4, 4), Uniform(kOpaqueWhite), {0}, kBlendNormal);
+        draw.Flush();
+    });
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(img->PixelAt(0, 0, 0), 0xFF000009u); // the record comes back for the pixels...
+    EXPECT_EQ(img->PixelAt(0, 1, 0), 0u);          // transparent black
+    EXPECT_EQ(reloads, 1);                         // ...once, and they are kept
+}

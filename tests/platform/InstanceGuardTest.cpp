@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -102,4 +104,21 @@ TEST(InstanceGuard, SecondGameExecutableEndsAtOnceWithoutTouchingAnyFile) {
     EXPECT_EQ(first.raised, 1);
     // No log, no options, no folder: the data home is as empty as it was.
     EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
+}
+
+TEST(InstanceGuard, ACopyThatGaveUpCannotTakeTheRunningGameDown) {
+    TempDir dir;
+    InstanceGuard first(dir.Path(), "p");
+    ASSERT_EQ(first.Acquire(), InstanceGuard::Role::First);
+    // A second copy that asked and went away before the answer.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", first.SocketPath().c_str());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(write(fd, "1", 1), 1);
+    close(fd);
+    int raised = 0;
+    first.Poll([&] { ++raised; }); // answering a closed socket must not raise SIGPIPE
+    EXPECT_EQ(raised, 1);
 }

@@ -1,9 +1,12 @@
+#include "mahjong/MahjongGameUnit.h"
 #include "mahjong/TutorialUnit.h"
 #include "shell/ChangeScenesUnit.h"
 #include "shell/CursorUnit.h"
 #include "shell/Main.h"
 #include "shell/OptionsUnit.h"
+#include "shell/ProfilesUnit.h"
 #include "shell/ScreenModesUnit.h"
+#include "town/MapUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +497,12 @@ TEST_F(CursorInput, TheMouseIsMappedToTheVirtualScreen) {
     EXPECT_DOUBLE_EQ(CursorX, 0.0);
     EXPECT_EQ(CursorPointSprite->CollideRect.Left, 0);
     EXPECT_EQ(CursorPointSprite->CollideRect.Top, 0);
+
+    // Mode 6 shifts the engines by its offsets as well: the mouse follows them.
+    GameOptions.Resolution = 6;
+    FormMouseMove(200, 200);
+    EXPECT_DOUBLE_EQ(CursorX, 0.0);
+    EXPECT_DOUBLE_EQ(CursorY, 0.0);
 }
 
 TEST_F(CursorInput, TheCursorPointIsFoundOnlyWhereItPointsAndFollowersMoveWithIt) {
@@ -695,7 +704,7 @@ TEST_F(CursorInput, LocalisationKeysReloadTheTextsAndShowTheTutorialStepAgain) {
     EXPECT_EQ(Calls, (Strings{"ReloadTexts", "ShowTutorialStep(12,2)"}));
 }
 
-TEST_F(CursorInput, PrintScreenTakesAShotAtTheNextIdlePassAndOnePerPassWhileHeld) {
+TEST_F(CursorInput, PrintScreenTakesOneShotPerPressAtTheNextIdlePass) {
     HandlePrintScreenKey();
     EXPECT_TRUE(Calls.empty());
     FormKeyDown(SDLK_PRINTSCREEN, false);
@@ -706,10 +715,13 @@ TEST_F(CursorInput, PrintScreenTakesAShotAtTheNextIdlePassAndOnePerPassWhileHeld
     Calls.clear();
     FormKeyDown(SDLK_PRINTSCREEN, false);
     HandlePrintScreenKey();
+    FormKeyDown(SDLK_PRINTSCREEN, true); // held: the key repeats
+    HandlePrintScreenKey();
+    FormKeyDown(SDLK_PRINTSCREEN, true);
     HandlePrintScreenKey();
     FormKeyUp(SDLK_PRINTSCREEN);
     HandlePrintScreenKey();
-    EXPECT_EQ(Calls, (Strings{"TakeScreenshot", "TakeScreenshot"}));
+    EXPECT_EQ(Calls, Strings{"TakeScreenshot"});
 }
 
 // ---- the name edit ----
@@ -788,4 +800,64 @@ TEST_F(CursorInput, EnterWithADisabledOkAndEscapeInTheEditAct) {
     FormKeyDown(SDLK_ESCAPE, false);
     FormKeyDown(SDLK_SPACE, false);
     EXPECT_EQ(Calls, Strings{"CancelEnterName"});
+}
+
+TEST_F(CursorInput, TheDeveloperKeysChangeThePlayersLevelState) {
+    InputCalls = DefaultInputCalls();
+    CheatKeysEnabled = true;
+    CurrentScene = 3; // F9 does nothing here
+    Player.LevelTime = 40;
+    Player.HelpRecharge.Target = 300;
+    Player.HelpRecharge.Fill = 12;
+    Player.LiftState.Target = 5;
+    for (SDL_Keycode key : {SDLK_SPACE, SDLK_F2, SDLK_F3, SDLK_F6, SDLK_F9}) FormKeyDown(key, false);
+    EXPECT_EQ(Player.LevelTime, 290);
+    for (const TPlayerBonusSlot& slot : Player.BonusSlots) EXPECT_EQ(slot.Charges, 99);
+    EXPECT_EQ(Player.HelpRecharge.Fill, 299.5);
+    EXPECT_EQ(Player.LiftState.Target, 87.0);
+    Player = TPlayer{};
+}
+
+TEST_F(CursorInput, TheCaretMovesAndTypingGoesWhereItStands) {
+    EnterNameEdit.Visible = true;
+    FormTextInput("Mra");
+    FormKeyDown(SDLK_LEFT, false);
+    FormKeyDown(SDLK_LEFT, false);
+    FormTextInput("i");
+    EXPECT_EQ(EnterNameEdit.Text, "Mira");
+    EXPECT_EQ(EnterNameTextBeforeCaret(), "Mi");
+    EXPECT_EQ(EnterNameTextAfterCaret(), "ra");
+    FormKeyDown(SDLK_DELETE, false);
+    EXPECT_EQ(EnterNameEdit.Text, "Mia");
+    FormKeyDown(SDLK_HOME, false);
+    FormKeyDown(SDLK_BACKSPACE, false); // nothing before the caret
+    FormTextInput("  ");                // leading blanks are cut, the caret stays in front of the name
+    EXPECT_EQ(EnterNameEdit.Text, "Mia");
+    EXPECT_EQ(EnterNameTextBeforeCaret(), "");
+    FormKeyDown(SDLK_END, false);
+    FormKeyDown(SDLK_RIGHT, false);
+    EXPECT_EQ(EnterNameTextAfterCaret(), "");
+    FormKeyDown(SDLK_BACKSPACE, false);
+    EXPECT_EQ(EnterNameEdit.Text, "Mi");
+}
+
+TEST_F(CursorInput, TheHoverPassClearsEachScenesMarksBeforeTheTestAndReadsThemAfter) {
+    InputCalls.HoverPassBefore = [this](int scene) { Record("before " + std::to_string(scene)); };
+    InputCalls.HoverPassAfter = [this](int scene) { Record("after " + std::to_string(scene)); };
+    InputCalls.MapCursorOver = [this](TSprite* s) {
+        if (s == Button) Record("hit");
+    };
+    CurrentScene = 2;
+    CursorHoverPass();
+    std::erase(Calls, "TutorialEvent(0)");
+    EXPECT_EQ(Calls, (Strings{"before 2", "hit", "after 2"}));
+
+    // The game's own marks: the level's tile mark and the map's hovered location start each pass afresh.
+    const TInputCalls defaults = DefaultInputCalls();
+    TileHovered = true;
+    MapHoveredLocation = 7;
+    defaults.HoverPassBefore(1);
+    defaults.HoverPassBefore(2);
+    EXPECT_FALSE(TileHovered);
+    EXPECT_EQ(MapHoveredLocation, -1);
 }

@@ -130,3 +130,40 @@ TEST_F(InputThroughTheForm, TypedTextReachesTheShownNameEdit) {
     Game().Text("!");
     EXPECT_EQ(EnterNameEdit.Text, "Анна");
 }
+
+// The start-up load ends in a fade to the main menu; the last profile is looked for once it is clear.
+TEST(StartupFade, TheStartUpLoadFadesToTheMainMenuAndThenLooksForTheLastProfile) {
+    const TSceneSwitchCalls saved = SceneSwitchCalls;
+    std::vector<std::string> calls;
+    SceneSwitchCalls.MainMenuScene = [&](int kind) {
+        calls.push_back("MainMenuScene(" + std::to_string(kind) + ") at " +
+                        std::to_string(static_cast<int>(SceneFader->Alpha)));
+    };
+    SceneSwitchCalls.LoadLastProfile = [&] {
+        calls.push_back("LoadLastProfile" + std::string(SceneFaderVisible() ? " shown" : " clear"));
+    };
+    {
+        GameHarness game;
+        game.Start();
+        ASSERT_TRUE(game.RunUntil([] { return CurrentScene == 5; }, 5000));
+        ASSERT_TRUE(SceneFaderVisible());
+        EXPECT_EQ(SceneFader->SwitchCode, 1);
+        EXPECT_TRUE(CursorPointSprite.Get() != nullptr);
+        EXPECT_TRUE(game.Logged("Creating main sprites..."));
+        int frames = 0;
+        while (SceneFaderVisible() && frames < 1000) {
+            game.Frames(1);
+            ++frames;
+        }
+        // 114 update steps each way at the slow speed; a frame runs one step.
+        EXPECT_NEAR(frames, 228, 2);
+        EXPECT_EQ(calls, (std::vector<std::string>{"MainMenuScene(1) at 255", "LoadLastProfile clear"}));
+        game.Shutdown();
+    }
+    SceneSwitchCalls = saved;
+    CursorPointSprite.Reset();
+    AnimatedCursor.Reset();
+    NoticeSprite.Reset();
+    SceneFader.Reset();
+    CurrentScene = 4;
+}

@@ -3,6 +3,7 @@
 #include "shell/CursorUnit.h"
 #include "shell/Main.h"
 #include "shell/OptionsUnit.h"
+#include "shell/ProfilesUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -473,4 +474,19 @@ TEST_F(SceneSwitch, QuittingClosesTheFormAfterThePass) {
     DarkenFully();
     EXPECT_TRUE(form.Closing());
     EXPECT_TRUE(SceneFader.Get() != nullptr); // nothing was torn down inside the fader's move
+}
+
+// The switch reads and writes the player record itself once its calls are the game's own.
+TEST_F(SceneSwitch, TheNextEpisodeIsWrittenIntoThePlayerRecord) {
+    SceneSwitchCalls.ReadPlayer = DefaultSceneSwitchCalls().ReadPlayer;
+    SceneSwitchCalls.WritePlayer = DefaultSceneSwitchCalls().WritePlayer;
+    ::Player.Episode = 3;
+    ::Player.EpisodesOpened = 3;
+    ::Player.Location = 8;
+    const auto [atBlack, afterFade] = RunSwitch(22);
+    EXPECT_EQ(::Player.Episode, 4);
+    EXPECT_EQ(::Player.EpisodesOpened, 4);
+    EXPECT_EQ(::Player.Location, 8);
+    EXPECT_EQ(atBlack.front(), "LoadEpisodeData(9,2)");
+    ::Player = TPlayer{};
 }

@@ -443,22 +443,66 @@ std::vector<std::string> FindMissing(const std::vector<NameRequest>& requests, c
     return missing;
 }
 
+std::set<std::string> ReadPendingNames(const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(0, line.find('#'));
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        const auto last = line.find_last_not_of(" \t\r");
+        names.insert(Fold(line.substr(first, last - first + 1)));
+    }
+    return names;
+}
+
+std::string MissingName(const std::string& message) {
+    const auto open = message.find('"');
+    const auto close = open == std::string::npos ? open : message.find('"', open + 1);
+    return close == std::string::npos ? std::string() : message.substr(open + 1, close - open - 1);
+}
+
 bool CheckCompleteness(const std::filesystem::path& gameDir, const std::filesystem::path& codeDir,
-                       std::ostream& out) {
+                       std::ostream& out, const std::filesystem::path& pendingFile) {
     if (!std::filesystem::is_directory(codeDir)) {
         out << "no code folder " << codeDir << "\n";
         return false;
     }
+    std::set<std::string> pending;
+    if (!pendingFile.empty()) {
+        std::ifstream in(pendingFile, std::ios::binary);
+        if (!in) {
+            out << "no list of pending names " << pendingFile << "\n";
+            return false;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        pending = ReadPendingNames(text.str());
+    }
     const auto requests = ScanTree(codeDir);
     const auto data = LoadDataSet(gameDir);
-    const auto missing = FindMissing(requests, data);
-    for (const auto& m : missing) out << m << "\n";
+    std::size_t failures = 0, waiting = 0;
+    std::set<std::string> stillMissing;
+    for (const auto& m : FindMissing(requests, data)) {
+        const std::string name = Fold(MissingName(m));
+        stillMissing.insert(name);
+        if (pending.count(name)) {
+            out << "pending: " << m << "\n";
+            ++waiting;
+        } else {
+            out << m << "\n";
+            ++failures;
+        }
+    }
+    for (const auto& name : pending)
+        if (!stillMissing.count(name))
+            out << "no longer missing, take it off the pending list: " << name << "\n";
     std::size_t families = 0;
     for (const auto& r : requests) families += r.pattern.find('*') != std::string::npos;
     out << "data names asked for by the code: " << requests.size() - families << " names and " << families
         << " families; " << data.records.size() << " records and " << data.texts.size()
-        << " texts generated; " << missing.size() << " missing\n";
-    return missing.empty();
+        << " texts generated; " << failures << " missing, " << waiting << " pending\n";
+    return failures == 0;
 }
 
 } // namespace datagen

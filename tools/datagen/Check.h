@@ -43,8 +43,12 @@ std::set<std::string> IniSections(const std::vector<std::uint8_t>& bytes);
 // The failures, one line each naming the missing name and the file and line that ask for it.
 std::vector<std::string> FindMissing(const std::vector<NameRequest>& requests, const DataSet& data);
 
-// The whole check, with a report on out; true when nothing is missing.
+// Names known to be missing while the work that generates them is under way, one per line ('#' starts a
+// comment), folded. A missing name on this list is reported as pending and does not fail the check.
+std::set<std::string> ReadPendingNames(const std::string& text);
+
+// The whole check, with a report on out; true when nothing is missing but pending names.
 bool CheckCompleteness(const std::filesystem::path& gameDir, const std::filesystem::path& codeDir,
-                       std::ostream& out);
+                       std::ostream& out, const std::filesystem::path& pendingFile = {});
 
 } // namespace datagen

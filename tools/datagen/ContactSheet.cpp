@@ -24,6 +24,7 @@ constexpr int kSheetWidth = 1800;
 constexpr int kCell = 150; // largest cell side; bigger patterns are scaled down
 constexpr int kLabel = 26;
 constexpr int kGap = 8;
+constexpr int kTiny = 24;
 
 // A premultiplied cairo surface of one pattern.
 cairo_surface_t* PatternSurface(const Sheet& s, int pattern) {
@@ -87,7 +88,10 @@ bool WriteContactSheet(const std::filesystem::path& archivePath, const std::file
     for (const auto& s : sheets) {
         const int pw = std::max(1, s.header.patternWidth), ph = std::max(1, s.header.patternHeight);
         const int limit = s.header.patternCount == 1 ? 4 * kCell : kCell;
-        const double scale = std::min(1.0, static_cast<double>(limit) / std::max(pw, ph));
+        // Tiny pictures (the one-pixel ones) are blown up so they can be seen at all.
+        const double scale = std::max(pw, ph) < kTiny
+                                 ? static_cast<double>(kTiny) / std::max(pw, ph)
+                                 : std::min(1.0, static_cast<double>(limit) / std::max(pw, ph));
         const int cw = std::max(1, static_cast<int>(std::ceil(pw * scale))),
                   chh = std::max(1, static_cast<int>(std::ceil(ph * scale)));
         const int columns = std::max(1, std::min(s.header.patternCount, (kSheetWidth - kGap) / (cw + kGap)));
@@ -129,7 +133,8 @@ bool WriteContactSheet(const std::filesystem::path& archivePath, const std::file
             cairo_translate(cr, cx, cy);
             cairo_scale(cr, k.scale, k.scale);
             cairo_set_source_surface(cr, pattern, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_filter(cairo_get_source(cr),
+                                     k.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
             cairo_surface_destroy(pattern);

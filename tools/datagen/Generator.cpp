@@ -11,6 +11,11 @@ namespace datagen {
 
 void Context::WriteFile(const std::string& relativePath, std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(mutex_);
+    // Two producers writing one name would make the output depend on which finished last.
+    if (files_.count(relativePath)) {
+        std::cerr << "kelvaro-datagen: the file " << relativePath << " is produced twice\n";
+        failed_ = true;
+    }
     files_[relativePath].assign(bytes.begin(), bytes.end());
 }
 
@@ -21,7 +26,12 @@ void Context::WriteText(const std::string& relativePath, const std::string& text
 void Context::AddRecord(const std::string& archivePath, const std::string& key, int kind,
                         std::vector<std::uint8_t> bytes) {
     std::lock_guard lock(mutex_);
-    archives_[archivePath][key] = ArchiveRecord{kind, std::move(bytes)};
+    auto& records = archives_[archivePath];
+    if (records.count(key)) {
+        std::cerr << "kelvaro-datagen: the record " << key << " of " << archivePath << " is produced twice\n";
+        failed_ = true;
+    }
+    records[key] = ArchiveRecord{kind, std::move(bytes)};
 }
 
 void Context::AddImage(const std::string& archivePath, const std::string& key, int patternWidth,
@@ -72,7 +82,7 @@ bool WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t>
 } // namespace
 
 bool WriteOutput(const Context& context) {
-    bool ok = true;
+    bool ok = !context.Failed();
     for (const auto& [path, bytes] : context.Files()) ok = WriteWhole(context.Out() / path, bytes) && ok;
     // The resource pack ("tdata.asd") and the ".dan" archives share one container; only the magic
     // differs. Records go in key order, so the bytes are the same on every run. Archives are packed

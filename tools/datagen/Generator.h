@@ -42,7 +42,11 @@ public:
     const std::map<std::string, std::vector<std::uint8_t>>& Files() const { return files_; }
     const std::map<std::string, std::map<std::string, ArchiveRecord>>& Archives() const { return archives_; }
 
+    // Set when a name was produced twice (reported on the spot); the output is then refused.
+    bool Failed() const { return failed_; }
+
 private:
+    bool failed_ = false;
     std::filesystem::path out_;
     std::filesystem::path sources_;
     std::mutex mutex_;

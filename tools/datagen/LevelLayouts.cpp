@@ -313,7 +313,7 @@ std::string LevelFileText(const LevelLayout& L) {
     }
     for (int l = 0; l < L.map.LayerCount(); ++l) {
         line("");
-        line("[" + std::to_string(l) + "]");
+        line(std::string("[").append(std::to_string(l)).append("]"));
         line("int=1");
         for (int r = 1; r <= 20; ++r) {
             std::string row(40, '.');

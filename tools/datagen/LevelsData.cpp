@@ -105,7 +105,7 @@ void ProduceLevels(Context& context) {
     for (int loc = 0; loc < 18; ++loc) {
         char theme[32];
         std::snprintf(theme, sizeof theme, "loc%02d.ini", loc + 1);
-        line("[" + std::to_string(loc) + "]");
+        line(std::string("[").append(std::to_string(loc)).append("]"));
         line("int=1");
         line("Build_Stages=" + std::to_string(StoryStages[loc]));
         line(std::string("Theme=") + theme);

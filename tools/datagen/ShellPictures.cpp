@@ -130,7 +130,7 @@ KELVARO_DATAGEN_PICTURE(LoadingBackground, kLoadingArchive, "/Loading_Bg", 1280,
     cairo_pattern_destroy(v);
 
     // The panel: a stone frame around a dark slate plaque.
-    const double px = 205 * s, py = 290 * s, pw = 630 * s, ph = 275 * s;
+    const double px = 180 * s, py = 285 * s, pw = 700 * s, ph = 300 * s;
     RoundedRect(cr, px, py, pw, ph, 26);
     Shadow(canvas, WithAlpha(palette::Shadow, 0.8), 22, 8, 12);
     FillMaterial(canvas, Material::Stone, 0x570E);
@@ -180,11 +180,13 @@ KELVARO_DATAGEN_PICTURE(LoadingBackground, kLoadingArchive, "/Loading_Bg", 1280,
 KELVARO_DATAGEN_PICTURE(GameLogo, kLoadingArchive, "/gamelogotip", 560, 240, 1) {
     cairo_t* cr = canvas.Cr();
     RoundedRect(cr, 40, 70, 480, 120, 30);
-    Shadow(canvas, WithAlpha(palette::Shadow, 0.7), 12, 5, 8);
+    Shadow(canvas, WithAlpha(palette::Shadow, 0.8), 12, 5, 8);
     FillMaterial(canvas, Material::Wood, 0x1060);
+    SetSource(cr, WithAlpha(palette::WoodDark, 0.55)); // darker than the wood it is shown on
+    cairo_fill_preserve(cr);
     Bevel(canvas, 5, 1.0);
-    cairo_set_line_width(cr, 4);
-    SetSource(cr, palette::GoldDark);
+    cairo_set_line_width(cr, 5);
+    SetVerticalGradient(cr, 70, 190, {palette::GoldLight, palette::GoldDark});
     cairo_stroke(cr);
     SmallTile(canvas, 14, 36, 70, 86, 2);
     SmallTile(canvas, 476, 36, 70, 86, 3);

@@ -1,6 +1,8 @@
 // kelvaro-datagen OUTDIR [--sources DIR] [--timings]: writes the game's data set (OUTDIR/Data/...,
-// OUTDIR/tdata.asd). kelvaro-datagen --check GAMEDIR --code SRCDIR: every data name the code asks for exists
-// in GAMEDIR. kelvaro-datagen --contact-sheet ARCHIVE OUT.png: all images of one archive in one picture.
+// OUTDIR/tdata.asd).
+// kelvaro-datagen --check GAMEDIR --code SRCDIR [--pending FILE]: every data name the code asks for exists
+// in GAMEDIR (names on the pending list may still be missing).
+// kelvaro-datagen --contact-sheet ARCHIVE OUT.png: all images of one archive in one picture.
 #include "Check.h"
 #include "ContactSheet.h"
 #include "Generator.h"
@@ -25,7 +27,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: kelvaro-datagen OUTDIR [--sources DIR] [--timings]\n"
-                 "       kelvaro-datagen --check GAMEDIR --code SRCDIR\n"
+                 "       kelvaro-datagen --check GAMEDIR --code SRCDIR [--pending FILE]\n"
                  "       kelvaro-datagen --contact-sheet ARCHIVE OUT.png\n";
     return 2;
 }
@@ -70,8 +72,9 @@ int main(int argc, char** argv) {
         return datagen::WriteContactSheet(argv[2], argv[3]) ? 0 : 1;
     }
     if (std::strcmp(argv[1], "--check") == 0) {
-        if (argc != 5 || std::strcmp(argv[3], "--code") != 0) return Usage();
-        return datagen::CheckCompleteness(argv[2], argv[4], std::cout) ? 0 : 1;
+        if ((argc != 5 && argc != 7) || std::strcmp(argv[3], "--code") != 0) return Usage();
+        if (argc == 7 && std::strcmp(argv[5], "--pending") != 0) return Usage();
+        return datagen::CheckCompleteness(argv[2], argv[4], std::cout, argc == 7 ? argv[6] : "") ? 0 : 1;
     }
     std::filesystem::path out = argv[1];
     std::filesystem::path sources = "data";
