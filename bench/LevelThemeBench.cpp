@@ -34,8 +34,9 @@ struct Scenery {
         GameOptions.Quality = 1;
         FrameTimeStep = 0.1;
         CurrentScene = 1;
-        for (const std::string name : {std::string("Data/Graphic/Main.dan"),
-                                       "Data/Graphic/_Levels_" + std::to_string(loc / 3 + 1) + ".dan"}) {
+        for (const std::string name :
+             {std::string("Data/Graphic/Main.dan"), std::string("Data/Graphic/Particles.dan"),
+              "Data/Graphic/_Levels_" + std::to_string(loc / 3 + 1) + ".dan"}) {
             platform::Archive archive;
             archive.OpenMode = platform::opReadOnly;
             archive.SetFileName(game / name);
@@ -48,6 +49,7 @@ struct Scenery {
         for (TXParticleManager* m : {&manager5, &manager7}) {
             m->Canvas = &canvas;
             ok = m->LoadTemplates(particles) > 0 && ok;
+            m->Image = images.Find("/particles.image");
         }
         ParticleManagers[5] = &manager5;
         ParticleManagers[7] = &manager7;

@@ -28,3 +28,22 @@ inline constexpr const char* TempIniFile = "temp.ini";
 
 // The value of every ini read that finds no file, section or key.
 inline constexpr const char* IniError = "ini error";
+
+// The five fonts (image names), their spacing and space width.
+inline constexpr const char* FontMain = "/sp_24_main_01.font_u";
+inline constexpr const char* FontSimple = "/sp_20_simple_01.font_u";
+inline constexpr const char* FontToon = "/sp_24_toon_01.font_u";
+inline constexpr const char* FontBevel = "/sp_20_bevel_01.font_u";
+inline constexpr const char* FontNumbers = "/Numbers1.font_u";
+struct TGameFontSpec {
+    const char* Name;
+    float Spacing;
+    float SpaceWidth;
+};
+inline constexpr TGameFontSpec GameFonts[5] = {{FontMain, 0, 9.0f},
+                                               {FontSimple, 0, 10.0f},
+                                               {FontToon, -3, 12.0f},
+                                               {FontBevel, 0, 5.0f},
+                                               {FontNumbers, 0, 5.0f}};
+// The archive that holds the font descriptors.
+inline constexpr const char* FontDescriptorArchive = "Data\\Graphic\\main.dan";

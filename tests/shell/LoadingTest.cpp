@@ -134,6 +134,11 @@ TEST(LoadingScreen, TheCacheFolderIsWipedOnlyWhenPrecachingIsDue) {
         // The folder itself is there again for the caches built afterwards.
         EXPECT_TRUE(std::filesystem::is_directory(game.DataFolder() / "Data"));
         EXPECT_EQ(game.Logged("Precaching..."), c.wiped);
+        // The sound cache built during this start is not wiped after it: the option tells the truth.
+        if (c.wiped) {
+            EXPECT_EQ(GameOptions.SndCache, 1);
+            EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "Data" / "Snd.tor"));
+        }
         game.Shutdown();
     }
 }
@@ -236,4 +241,50 @@ TEST(LoadingScreen, PercentageAndVersionLineAreDrawnWhereTheScreenWantsThem) {
     EXPECT_FALSE(drawn[1].Centred);
     EXPECT_EQ(drawn[1].Top, platform::MakeColor(178, 222, 243, 112));
     DrawGameTextHook = nullptr;
+}
+
+TEST(LoadingScreen, AnEpisodeLoadedInsideAnUpdateStepRunsNoNestedStep) {
+    GameHarness game;
+    StartAndLoad(game);
+    TMainForm& form = game.Form();
+    form.Levels_data_1.SetFileName(WriteImageArchive(game.DataFolder() / "levels1.dan", 4));
+    form.StoryLine_data_0.SetFileName(WriteImageArchive(game.DataFolder() / "sl0.dan", 2));
+
+    // A sprite's move loads the episode from inside an update step, as the scene fader's does.
+    struct Loader : TSprite {
+        explicit Loader(TSpriteEngine* engine) : TSprite(engine) {}
+        bool* asked = nullptr;
+        void DoMove(double) override {
+            if (*asked) return;
+            *asked = true;
+            LoadEpisodeData(1, 2);
+        }
+    };
+    int depth = 0, deepest = 0, frames = 0;
+    bool asked = false;
+    auto* loader = new Loader(MainSpriteEngine);
+    loader->asked = &asked;
+    auto step = form.Timer.OnProcess;
+    form.Timer.OnProcess = [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        step();
+        --depth;
+    };
+    ShowLoadingProgressHook = [&, inner = ShowLoadingProgressHook](int percent) {
+        ++frames;
+        // Loading takes time: each image is worth a few update steps.
+        game.Clock().Advance(form.Timer.StepLength() * 3);
+        inner(percent);
+    };
+    ASSERT_TRUE(game.RunUntil([&] { return asked; }, 100));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_TRUE(LocationDataLoaded[0] && LocationDataLoaded[1] && LocationDataLoaded[2]);
+    EXPECT_TRUE(StoryPartDataLoaded[0]);
+    EXPECT_FALSE(LocationDataLoaded[3]);
+    form.Timer.OnProcess = step;
+    game.Frames(5); // the loop goes on as before
+    game.Shutdown();
 }

@@ -30,6 +30,7 @@ protected:
         ClearIniCache();
         canvas.SetRecorder(nullptr);
         ASSERT_TRUE(Load("Data/Graphic/Main.dan"));
+        ASSERT_TRUE(Load("Data/Graphic/Particles.dan"));
         for (int e = 1; e <= 6; ++e) ASSERT_TRUE(Load("Data/Graphic/_Levels_" + std::to_string(e) + ".dan"));
         platform::Archive particles;
         particles.OpenMode = platform::opReadOnly;

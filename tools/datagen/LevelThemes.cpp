@@ -537,20 +537,20 @@ struct Job {
 
 void ProduceLevelThemes(Context& context) {
     const float up = float(std::numbers::pi);
-    // Times are in manager 7's units: one unit is 500 update steps.
+    // Times are in manager 7's units: one unit is 500 update steps. Sizes scale the 64-pixel particle cell.
     const std::pair<const char*, TParticleTemplate> templates[] = {
-        {kSmoke,
-         Template(300, 1.2f, 1.8f, up, 0.4f, 30, 50, 0, 8, 22, 36, 0x90C8C8C8, 0x60B4B4B4, 0x00A0A0A0)},
-        {"/levels/spray.pss",
-         Template(500, 0.3f, 0.5f, up, 1.4f, 60, 120, 300, 3, 5, 2, 0xC0FFF0E0, 0x90FFE8D0, 0x00FFE0C0)},
-        {"/levels/leaves.pss",
-         Template(40, 2.0f, 3.0f, 0.3f, 0.8f, 200, 320, 0, 6, 6, 5, 0xFF2080D0, 0xFF2060B0, 0x00204080)},
-        {"/levels/snow.pss",
-         Template(160, 1.8f, 2.4f, 0.1f, 0.5f, 330, 450, 0, 4, 5, 4, 0xF0FFFFFF, 0xE0FFFFFF, 0x00FFFFFF)},
-        {"/levels/sand.pss",
-         Template(120, 1.5f, 2.2f, 1.3f, 0.4f, 260, 380, 0, 3, 4, 3, 0xA070B0D8, 0x8060A0C8, 0x005090B0)},
-        {"/levels/ash.pss",
-         Template(90, 2.0f, 3.0f, 0.2f, 0.9f, 120, 220, 0, 5, 6, 4, 0xC0404850, 0xA0303840, 0x00202830)},
+        {kSmoke, Template(300, 1.2f, 1.8f, up, 0.4f, 30, 50, 0, 0.25f, 0.55f, 0.9f, 0x90C8C8C8, 0x60B4B4B4,
+                          0x00A0A0A0)},
+        {"/levels/spray.pss", Template(500, 0.3f, 0.5f, up, 1.4f, 60, 120, 300, 0.08f, 0.12f, 0.05f,
+                                       0xC0FFF0E0, 0x90FFE8D0, 0x00FFE0C0)},
+        {"/levels/leaves.pss", Template(40, 2.0f, 3.0f, 0.3f, 0.8f, 200, 320, 0, 0.14f, 0.14f, 0.12f,
+                                        0xFF2080D0, 0xFF2060B0, 0x00204080)},
+        {"/levels/snow.pss", Template(160, 1.8f, 2.4f, 0.1f, 0.5f, 330, 450, 0, 0.09f, 0.1f, 0.09f,
+                                      0xF0FFFFFF, 0xE0FFFFFF, 0x00FFFFFF)},
+        {"/levels/sand.pss", Template(120, 1.5f, 2.2f, 1.3f, 0.4f, 260, 380, 0, 0.06f, 0.07f, 0.06f,
+                                      0xA070B0D8, 0x8060A0C8, 0x005090B0)},
+        {"/levels/ash.pss", Template(90, 2.0f, 3.0f, 0.2f, 0.9f, 120, 220, 0, 0.1f, 0.12f, 0.08f, 0xC0404850,
+                                     0xA0303840, 0x00202830)},
     };
     for (const auto& [name, tpl] : templates)
         context.AddRecord("Data/Graphic/Particles.dan", name, 2, EncodeParticleTemplate(tpl));
