@@ -619,3 +619,23 @@ TEST_F(LevelModeTest, ALevelWithoutTilesDoesNotWaitForItsDealForEver) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelModeTest, CheatWinMatchesCoveredGoldsAndScoresWhatIsLeft) {
+    // Both golds under upper tiles; left on the board: two tiles of kind 5 (3 each) and bonus 3 (10).
+    Level(2, {{5, 5, 0, GoldKind}, {5, 5, 1, 5}, {15, 5, 0, GoldKind}, {15, 5, 1, 5}, {25, 5, 0, 47}});
+    ASSERT_FALSE(DiceSpriteAt(At(5, 5))->FreeFlag);
+    TPlayer before = Player;
+    const int expected = AddScore(3 + 3 + 10);
+    Player = before;
+    CheatWinLevel();
+    EXPECT_EQ(Board.Get(5, 5, 0), 0);
+    EXPECT_EQ(Board.Get(15, 5, 0), 0);
+    const auto k = Killed();
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0]->State, 51);
+    EXPECT_EQ(Player.LevelScore, expected);
+}
+
+} // namespace
