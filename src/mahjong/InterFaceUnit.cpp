@@ -13,4 +13,15 @@ bool CancelArmedBonus() {
     return false;
 }
 void LightShuffleButton() {}
+
+void CreateMahjongPanel() {}
+void FreeMahjongPanel() {}
+void ResetHoteiFill() {}
+int BonusSlotBonus(int) {
+    return 0;
+}
+void CreateAddNewBonusSprite(int, double, double) {}
+void FreeAddNewBonusSprites() {}
+void FreeHoteiHelpFx() {}
+void CollectLiftResources() {}
 void ClearPanelHoverMarks() {}

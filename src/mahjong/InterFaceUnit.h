@@ -12,5 +12,16 @@ void HandleMenuButton(TSprite* sprite);
 int ArmedBonusIconState();
 bool CancelArmedBonus();
 void LightShuffleButton();
+
+void CreateMahjongPanel();
+void FreeMahjongPanel();
+void ResetHoteiFill();
+// The bonus held by panel slot 1..3 (0 none).
+int BonusSlotBonus(int slot);
+void CreateAddNewBonusSprite(int slot, double x, double y);
+void FreeAddNewBonusSprites();
+// Ends every help pointer still flying to its tile.
+void FreeHoteiHelpFx();
+void CollectLiftResources();
 // The panel's hover marks (bonus slots, shuffle button), cleared before each hover pass.
 void ClearPanelHoverMarks();

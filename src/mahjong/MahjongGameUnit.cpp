@@ -1,11 +1,30 @@
 #include "mahjong/MahjongGameUnit.h"
 
+#include "engine/AsphyreDevices.h"
+#include "engine/EngineMath.h"
+#include "mahjong/BonusesMJUnit.h"
+#include "mahjong/HintsUnit.h"
+#include "mahjong/InGameMenuUnit.h"
+#include "mahjong/InterFaceUnit.h"
 #include "mahjong/LevelsUnit.h"
+#include "mahjong/RemovedTilesUnit.h"
+#include "mahjong/TutorialUnit.h"
+#include "shell/ChangeScenesUnit.h"
+#include "shell/CursorUnit.h"
+#include "shell/EffectsUnit.h"
+#include "shell/LogUnit.h"
+#include "shell/Main.h"
+#include "shell/ProfilesUnit.h"
 #include "shell/RandomUnit.h"
+#include "shell/SoundAndMusicUnit.h"
+#include "shell/SoundNames.h"
+#include "town/BuildingScreenUnit.h"
+#include "town/LevelThemeUnit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 TMapClass Board;
 int DicesLayoutIndex = 1;
@@ -444,9 +463,601 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     return DealKinds(board);
 }
 
-void MahjongGameMode(int) {}
-void HandleDiceCursor(TSprite*) {}
-void CancelSelectionByRightClick() {}
+void CheckNoMoves() {}
+
+// ---- the level mode ----
+
+std::vector<SpriteRef<TDiceSprite>> DiceSprites;
+void (*LevelSoundObserver)(const std::string& name) = nullptr;
+
+void PlayLevelSound(const std::string& name) {
+    if (LevelSoundObserver != nullptr) LevelSoundObserver(name);
+    PlaySoundFx(name);
+}
+
+void PlayLevelSoundLooped(const std::string& name) {
+    if (LevelSoundObserver != nullptr) LevelSoundObserver(name);
+    PlaySoundFxLooped(name, true);
+}
+
+void PlayLevelSoundPanned(const std::string& name, int pan) {
+    if (LevelSoundObserver != nullptr) LevelSoundObserver(name);
+    PlaySoundFxPanned(name, false, pan);
+}
 int DealState = 0;
-void SetTilesFaceDown(bool) {}
+int DealMovingCount = 0;
+int LandingCount = 0;
+TTileSelection TileSelection;
 bool TileHovered = false;
+
+namespace {
+int RoundI(double v) {
+    return static_cast<int>(RoundToEven(v));
+}
+
+bool InScene1Pause() {
+    return InGameMenuOpen() || SceneFaderVisible() || CurrentScene == 9;
+}
+
+void HideOverlay(TDiceSprite& t) {
+    if (TAnimatedSprite* o = t.Overlay.Get()) {
+        o->Visible = false;
+        o->Alpha = 0;
+    }
+}
+
+void ShowOverlay(TDiceSprite& t) {
+    if (TAnimatedSprite* o = t.Overlay.Get()) o->Visible = true;
+}
+
+void SetFace(TAnimatedSprite& s, int frame) {
+    s.Position = static_cast<float>(frame);
+    s.Pattern = frame;
+    s.Frame = frame;
+}
+
+bool TileAt(const TDiceSprite& t, int c, int r, int l) {
+    return t.Column == c && t.Row == r && t.Layer == l;
+}
+
+// Takes the tile off the board at once; the caller refreshes.
+void TakeTileOff(TDiceSprite& t) {
+    t.FreeFlag = false;
+    t.SelectedFlag = false;
+    Board.Set(t.Column, t.Row, t.Layer, 0);
+    t.Visible = false;
+    t.Collidable = false;
+    HideOverlay(t);
+    if (TAnimatedSprite* sh = t.Shadow.Get()) sh->Visible = false;
+}
+
+void EndOfDeal() {
+    DealState = 2;
+    RefreshTiles(0);
+    TriggerTutorial(1);
+    TriggerTutorial(7);
+    TutorialEvent(6);
+    TriggerTutorial(16);
+    TriggerTutorial(13);
+}
+
+void DealInStep(TDiceSprite& t, double dt) {
+    const double distance = std::fabs(t.RestY - t.Y);
+    int alpha = std::clamp(RoundI(255.0 - 0.5 * distance), 0, 255);
+    if (!t.FreeFlag) alpha = std::min(alpha, 235);
+    t.Alpha = alpha;
+    TAnimatedSprite* shadow = t.Shadow.Get();
+    if (shadow != nullptr && shadow->Visible)
+        shadow->Alpha = std::clamp(RoundI(160.0 - 0.5 * distance), 0, 160);
+    if (DealState == 1 && t.BounceState == 0) {
+        if (t.Y < t.RestY) {
+            t.Velocity += 0.75;
+            t.Y = static_cast<float>(t.Y + dt * t.Velocity);
+        }
+        if (t.Y >= t.RestY) {
+            if (LandingCount % 13 == 0) PlayLevelSound("/ShuffleAndCreateDices.wav");
+            ++LandingCount;
+            t.Y = static_cast<float>(t.RestY);
+            t.EndFade = 255;
+            t.Alpha = 255;
+            if (shadow != nullptr) shadow->Alpha = 160;
+            t.BounceState = 1;
+            t.BouncePhase = 0;
+        }
+    } else if (DealState == 1 && t.BounceState == 1) {
+        t.BouncePhase += 1.2 * dt;
+        t.Y = static_cast<float>(t.RestY - 15.0 * std::sin(t.BouncePhase));
+        if (t.BouncePhase > std::numbers::pi) {
+            t.BouncePhase = 0;
+            t.Y = static_cast<float>(t.RestY);
+            t.BounceState = 777;
+            --DealMovingCount;
+            if (DealMovingCount <= 0) EndOfDeal();
+        }
+    } else if (DealState == 2) {
+        DealMovingCount = 0;
+        LandingCount = 0;
+    }
+    if (shadow != nullptr) {
+        shadow->X = t.X;
+        shadow->Y = t.Y;
+    }
+}
+
+void PlayStep(TDiceSprite& t, double dt) {
+    t.X = static_cast<float>(t.RestX - t.Pop);
+    t.Y = static_cast<float>(t.RestY - t.Pop);
+    if (!t.SelectedFlag)
+        t.Pop = std::max(0.0, t.Pop - 0.75 * dt);
+    else
+        t.Pop = 1.0;
+    TAnimatedSprite* o = t.Overlay.Get();
+    if (o != nullptr && o->Visible) {
+        o->X = t.X;
+        o->Y = t.Y;
+        o->Alpha = RoundI((t.SelectedFlag ? 55.0 : 18.0) * t.Pop);
+        if (o->Alpha <= 0) {
+            o->Alpha = 0;
+            o->Visible = false;
+        }
+    }
+    if (UpgradeBuilding.State == 0) {
+        if (t.LiftedFlag) {
+            t.LiftPulsePhase += 0.35 * dt;
+            if (t.LiftPulsePhase > 31400) t.LiftPulsePhase = 0;
+            t.Alpha = std::abs(RoundI(30.0 * std::sin(t.LiftPulsePhase))) + 185;
+        }
+        if (t.GlowFlag && o != nullptr) {
+            t.GlowPhase += 0.4 * dt;
+            if (t.GlowPhase > 31400) t.GlowPhase = 0;
+            o->Visible = true;
+            o->X = t.X;
+            o->Y = t.Y;
+            o->Alpha = std::abs(RoundI(50.0 * std::sin(t.GlowPhase))) + 50;
+        }
+    }
+    const bool pulse = t.Visible && TutorialStep == 2 &&
+                       ((TutorialKind == 1 && (TileAt(t, 15, 12, 4) || TileAt(t, 21, 12, 4))) ||
+                        (TutorialKind == 13 && TileAt(t, 6, 13, 0)));
+    if (pulse && o != nullptr) {
+        t.TutorialPulsePhase += 1.2 * dt;
+        if (t.TutorialPulsePhase > std::numbers::pi) t.TutorialPulsePhase = -std::numbers::pi;
+        o->Visible = true;
+        o->X = t.X;
+        o->Y = t.Y;
+        o->Alpha = std::clamp(RoundI(30.0 * std::sin(t.TutorialPulsePhase) + 50.0), 0, 255);
+    }
+    if (t.HelpFlashFlag && o != nullptr) {
+        if (t.HelpFlashAlpha > 0) {
+            o->Visible = true;
+            o->X = t.X;
+            o->Y = t.Y;
+            o->Alpha = std::clamp(RoundI(t.HelpFlashAlpha), 0, 255);
+            t.HelpFlashAlpha -= 15.0 * dt;
+        }
+        if (t.HelpFlashAlpha <= 0) {
+            t.HelpFlashAlpha = 0;
+            o->Visible = false;
+            o->Alpha = 0;
+            t.HelpFlashFlag = false;
+        }
+    }
+}
+} // namespace
+
+TDiceSprite* DiceSpriteAt(int index) {
+    if (index < 0 || index >= static_cast<int>(DiceSprites.size())) return nullptr;
+    TDiceSprite* t = DiceSprites[static_cast<std::size_t>(index)].Get();
+    return t != nullptr && !t->Dead() ? t : nullptr;
+}
+
+void TDiceSprite::DoMove(double argument) {
+    TAnimatedSprite::DoMove(argument);
+    if (Dead() || InScene1Pause()) return;
+    const double dt = FrameTimeStep;
+    if ((ShuffleState == 2 || ShuffleState == 12) && Visible) return; // the shuffle flies the tiles
+    if (UpgradeBuilding.State > 0 && Visible) {
+        if (Alpha > 0) {
+            EndFade -= 25.0 * dt;
+            Alpha = std::max(RoundI(EndFade), 0);
+        }
+        if (TAnimatedSprite* o = Overlay.Get()) o->Alpha = Alpha;
+        if (TAnimatedSprite* sh = Shadow.Get()) sh->Alpha = std::min(sh->Alpha, Alpha);
+    }
+    if (DealState != 0)
+        DealInStep(*this, dt);
+    else
+        PlayStep(*this, dt);
+}
+
+void CreateDiceSprite(int column, int row, int layer, int kind) {
+    if (MainSpriteEngine == nullptr) return;
+    auto* t = new TDiceSprite(MainSpriteEngine);
+    t->TileIndex = static_cast<int>(DiceSprites.size());
+    DiceSprites.emplace_back(t);
+    const std::string image = GetTileImageName();
+    const TTilePlacement p = GetTilePlacement(column, row, layer);
+    t->SetAnimation(image, 0, TileFaceFrames, 0, true, false, true, 0);
+    SetFace(*t, std::clamp(kind - 1, 0, TileFaceFrames - 1));
+    t->ScaleX = t->ScaleY = static_cast<float>(TileScale);
+    t->RestX = p.X;
+    t->RestY = p.Y;
+    t->X = static_cast<float>(p.X);
+    t->Y = static_cast<float>(-(200 + Random(200) + 200 * layer));
+    t->SetZ(p.Z);
+    const TTileHitBox box = GetTileHitBox(p.X, p.Y, t->PatternWidth(), t->PatternHeight());
+    t->CollideMode = 1;
+    t->CollideRect = {box.left, box.top, box.right, box.bottom};
+    t->Collidable = true;
+    t->Velocity = 0.5;
+    t->EndFade = 0;
+    t->Alpha = 0;
+    t->Visible = true;
+    t->GoldFlag = kind == GoldKind;
+    t->Column = column;
+    t->Row = row;
+    t->Layer = layer;
+    t->Kind = kind;
+    t->HelpFlashAlpha = 150;
+
+    auto* o = new TAnimatedSprite(MainSpriteEngine);
+    o->SetAnimation(image, 0, TileFaceFrames, 0, true, false, true, 0);
+    SetFace(*o, t->Pattern);
+    o->ScaleX = o->ScaleY = t->ScaleX;
+    o->X = static_cast<float>(p.X);
+    o->Y = static_cast<float>(p.Y);
+    o->SetZ(p.Z + 1);
+    o->BlendOp = platform::kBlendAdd;
+    o->Alpha = 0;
+    o->Visible = false;
+    t->Overlay = o;
+
+    auto* sh = new TAnimatedSprite(MainSpriteEngine);
+    sh->SetAnimation("/diceshadow", 0, 1, 0, false, false, false, 0);
+    sh->ScaleX = 1.3f;
+    sh->ScaleY = 1.2f;
+    sh->X = t->X;
+    sh->Y = t->Y;
+    sh->SetZ(p.Z - 1);
+    sh->Alpha = 0;
+    sh->Visible = layer == 0;
+    t->Shadow = sh;
+    ++DealMovingCount;
+}
+
+void FreeDiceSprites() {
+    for (SpriteRef<TDiceSprite>& ref : DiceSprites) {
+        TDiceSprite* t = ref.Get();
+        if (t == nullptr) continue;
+        if (TAnimatedSprite* o = t->Overlay.Get()) o->Kill();
+        if (TAnimatedSprite* sh = t->Shadow.Get()) sh->Kill();
+        t->Kill();
+    }
+    DiceSprites.clear();
+}
+
+void ApplyBoardKinds() {
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i) {
+        TDiceSprite* t = DiceSpriteAt(i);
+        if (t == nullptr || !t->Visible) continue;
+        const int kind = std::abs(Board.Get(t->Column, t->Row, t->Layer));
+        if (kind <= 0) continue;
+        t->Kind = kind;
+        SetFace(*t, std::min(kind - 1, TileFaceFrames - 1));
+        if (TAnimatedSprite* o = t->Overlay.Get()) SetFace(*o, t->Pattern);
+    }
+}
+
+void RefreshTiles(int mode) {
+    std::vector<TTileLook> looks(DiceSprites.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        TDiceSprite* t = DiceSpriteAt(static_cast<int>(i));
+        TTileLook& k = looks[i];
+        if (t == nullptr) {
+            k.present = false;
+            continue;
+        }
+        k.cell = {t->Column, t->Row, t->Layer};
+        k.lifted = t->LiftedFlag;
+        k.visible = t->Visible;
+        const TAnimatedSprite* o = t->Overlay.Get();
+        const TAnimatedSprite* sh = t->Shadow.Get();
+        k.overlayVisible = o != nullptr && o->Visible;
+        k.shadowVisible = sh != nullptr && sh->Visible;
+        k.freeFlag = t->FreeFlag;
+        k.alpha = t->Alpha;
+        k.tint = t->Red;
+        k.collision = t->Collidable;
+    }
+    RefreshTileLooks(Board, looks, mode, DealState == 0);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        TDiceSprite* t = DiceSpriteAt(static_cast<int>(i));
+        const TTileLook& k = looks[i];
+        if (t == nullptr) continue;
+        t->Visible = k.visible;
+        if (TAnimatedSprite* o = t->Overlay.Get(); o != nullptr && !k.overlayVisible) o->Visible = false;
+        if (TAnimatedSprite* sh = t->Shadow.Get()) sh->Visible = k.shadowVisible;
+        t->FreeFlag = k.freeFlag;
+        if (!t->LiftedFlag) t->Alpha = k.alpha;
+        t->Red = t->Green = t->Blue = k.tint;
+        t->Collidable = k.collision;
+        if (k.activate)
+            CreateMaskFx("/mahjong_activate_dice.pss", "/mahjong_ActivateFx_maskfx01", 1, t->X, t->Y,
+                         t->ScaleX, 1.0, 1.0);
+    }
+}
+
+bool IsTileClickable(const TDiceSprite* tile) {
+    return tile != nullptr && !tile->Dead() && tile->Visible && tile->Kind > 0 && tile->FreeFlag;
+}
+
+void MakeVisibleTilesClickable() {
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i)
+        if (TDiceSprite* t = DiceSpriteAt(i); t != nullptr && t->Visible) t->Collidable = true;
+}
+
+void ResetTileSprites() {
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i) {
+        TDiceSprite* t = DiceSpriteAt(i);
+        if (t == nullptr || !t->Visible) continue;
+        HideOverlay(*t);
+        t->SelectedFlag = false;
+        t->Pop = 0;
+        t->X = static_cast<float>(t->RestX);
+        t->Y = static_cast<float>(t->RestY);
+    }
+    ClearSelection();
+}
+
+void ClearSelection() {
+    if (TileSelection.Count > 0) PlayLevelSound("/DiceCancel.wav");
+    TileSelection = TTileSelection{};
+}
+
+namespace {
+void Select(TDiceSprite& t) {
+    TileSelection.Count = 1;
+    TileSelection.Index = t.TileIndex;
+    TileSelection.Kind = t.Kind;
+    TileSelection.Cell = {t.Column, t.Row, t.Layer};
+    t.SelectedFlag = true;
+}
+
+int ArmedBonus() {
+    const int b = ArmedBonusIconState();
+    return b >= 1 && b <= 8 ? b : 0;
+}
+} // namespace
+
+void SelectTile(int index) {
+    TDiceSprite* t = DiceSpriteAt(index);
+    if (t == nullptr || !t->Visible || t->Kind <= 0 || !t->FreeFlag) return;
+    if (IsBonusKind(t->Kind)) {
+        const int bonus = t->Kind - BonusKindBase;
+        PlayLevelSoundPanned("/Bonus_Pick.wav", RoundI((t->X - 512 + 32) * 0.5));
+        for (int slot = 1; slot <= 3; ++slot)
+            if (BonusSlotBonus(slot) == bonus) {
+                CreateAddNewBonusSprite(slot, t->X + t->PatternWidth() * t->ScaleX * 0.5,
+                                        t->Y + t->PatternHeight() * t->ScaleY * 0.5);
+                break;
+            }
+        CreateMaskFx("/Mahjong_KilledDiceExplosion_01.pss", "/mahjong_killeddicefx_maskfx01", 4, t->X, t->Y,
+                     t->ScaleX, 1.0, 1.0);
+        RemoveTile(index);
+        ClearSelection();
+        ResetTileSprites();
+        return;
+    }
+    if (TileSelection.Count == 0) {
+        PlayLevelSound("/DicePick.wav");
+        Select(*t);
+        return;
+    }
+    if (TileSelection.Index == index) {
+        t->SelectedFlag = false;
+        ClearSelection();
+        return;
+    }
+    if (KindsMatch(TileSelection.Kind, t->Kind)) {
+        MatchPair(TileSelection.Index, index);
+        ClearSelection();
+        return;
+    }
+    PlayLevelSound("/DicePick.wav");
+    if (TDiceSprite* old = DiceSpriteAt(TileSelection.Index)) old->SelectedFlag = false;
+    ClearSelection();
+    Select(*t);
+}
+
+void MatchPair(int a, int b) {
+    TDiceSprite* ta = DiceSpriteAt(a);
+    TDiceSprite* tb = DiceSpriteAt(b);
+    int sideA = 1, sideB = 2;
+    if (ta != nullptr && tb != nullptr && tb->X < ta->X) {
+        sideA = 2;
+        sideB = 1;
+    }
+    const bool gold = ta != nullptr && tb != nullptr && ta->Kind == GoldKind && tb->Kind == GoldKind;
+    if (gold) {
+        PlayLevelSound("/GoldDice_Match_Match.wav");
+        PlayLevelSoundLooped("/GoldDice_Match_Fly.wav");
+    } else {
+        PlayLevelSound("/Dice_Match_match.wav");
+        PlayLevelSoundLooped("/Dice_Match_fly.wav");
+    }
+    const std::pair<TDiceSprite*, int> pair[2] = {{ta, sideA}, {tb, sideB}};
+    for (const auto& [t, side] : pair) {
+        if (t == nullptr || !t->Visible) continue;
+        TakeTileOff(*t);
+        CreateKilledDice(t->TileIndex, side);
+    }
+    PushUndoTurn({a, b});
+}
+
+void RemoveTile(int index) {
+    TDiceSprite* t = DiceSpriteAt(index);
+    if (t == nullptr || !t->Visible) return;
+    TakeTileOff(*t);
+    RefreshTiles(0);
+    CheckNoMoves();
+}
+
+void SetTileKind(int index, int kind) {
+    TDiceSprite* t = DiceSpriteAt(index);
+    if (t == nullptr) return;
+    // A lifted tile keeps its negative cell, or it would block and cover again under its lifted look.
+    const bool lifted = t->LiftedFlag || Board.Get(t->Column, t->Row, t->Layer) < 0;
+    Board.Set(t->Column, t->Row, t->Layer, lifted ? -kind : kind);
+    t->Kind = kind;
+    t->Position = static_cast<float>(std::clamp(kind - 1, 0, TileFaceFrames - 1));
+}
+
+void HandleDiceCursor(TSprite* sprite) {
+    ResetHighlightHover();
+    auto* t = dynamic_cast<TDiceSprite*>(sprite);
+    if (InputLocked || DealState != 0 || BuildingScreenTransition.Step > 0 || ShuffleState > 0 ||
+        t == nullptr || t->Dead() || !t->Visible)
+        return;
+    TileHovered = true;
+    if (TutorialStep == 2) {
+        if (TutorialKind == 1 && !TileAt(*t, 15, 12, 4) && !TileAt(*t, 21, 12, 4)) return;
+        if (TutorialKind == 13) {
+            if (!TileAt(*t, 6, 13, 0)) return;
+            if (MouseDownFlag) CloseTutorialDialog();
+        }
+    }
+    if (TutorialKind == 13 && TutorialStep == 4) return;
+    const int bonus = ArmedBonus();
+    if (bonus == 3 || bonus == 4 || bonus == 7) {
+        ResetTileSprites();
+        ShowOverlay(*t);
+        t->Pop = 1;
+        t->DoMove(1);
+    } else {
+        ShowOverlay(*t);
+        t->Pop = 1;
+    }
+    if (!MouseDownFlag) return;
+    ClickFlag = false;
+    MouseDownFlag = false;
+    switch (bonus) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+        ApplyBonusToTile(bonus, t->TileIndex);
+        break;
+    default:
+        SelectTile(t->TileIndex);
+        RefreshTiles(0);
+        break;
+    }
+}
+
+void CancelSelectionByRightClick() {
+    if (CurrentScene != 1 || InGameMenuOpen() || InputLocked || DealState != 0 ||
+        BuildingScreenTransition.Step > 0 || ShuffleState > 0 || ArmedBonus() != 0)
+        return;
+    ClearSelection();
+    ResetTileSprites();
+}
+
+void SetTilesFaceDown(bool on) {
+    if (CurrentScene != 1) return;
+    if (!on) {
+        ApplyBoardKinds();
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i)
+        if (TDiceSprite* t = DiceSpriteAt(i); t != nullptr && t->Visible) {
+            SetFace(*t, TileBackFrame);
+            if (TAnimatedSprite* o = t->Overlay.Get()) SetFace(*o, TileBackFrame);
+        }
+    // The faces must be gone from the screen before the game stops drawing.
+    if (MainForm != nullptr && MainForm->Device.Initialized()) {
+        MainForm->Device.Render(platform::kOpaqueBlack, true);
+        DevicePresent(MainForm->Device);
+    }
+}
+
+namespace {
+void ResetLevelModeState() {
+    DealState = 1;
+    DealMovingCount = 0;
+    LandingCount = 0;
+    TileSelection = TTileSelection{};
+    ResetBonusSlots();
+}
+} // namespace
+
+void InstallLevelModeHooks() {
+    LevelModeHooks.createDiceSprite = CreateDiceSprite;
+    LevelModeHooks.freeDiceSprites = FreeDiceSprites;
+    LevelModeHooks.isBonusUnlocked = IsBonusUnlocked;
+    LevelModeHooks.resetLevelState = ResetLevelModeState;
+    LevelModeHooks.applyBoardKinds = ApplyBoardKinds;
+}
+
+void MahjongGameMode(int kind) {
+    if (kind == 1) {
+        const std::string ambient = AmbientSoundName(Player.Location);
+        SetSoundFxVolumeFactor(ambient, 0.8);
+        BuildingScreenTransition.Step = 0;
+        Player.LevelTime = 0;
+        Player.LevelScore = 0;
+        IdleHintTicks = 0;
+        Player.LiftState = TLiftState{};
+        Player.LiftResetFlag = 0;
+        AddLiftTime(0);
+        WriteLog("Creating mahjong gamemode...", 1);
+        CurrentScene = 1;
+        if (MainSpriteEngine != nullptr) MainSpriteEngine->DrawOrder = 0;
+        GoldFinaleRunning = false;
+        CreateMahjongPanel();
+        ResetHoteiFill();
+        UpgradeBuilding.BuiltThisLevel = false;
+        static const char* const tracks[3] = {"/tr02_gameplay01.ogg", "/tr03_gameplay02.ogg",
+                                              "/tr05_minigame.ogg"};
+        const int loc = std::max(Player.Location, 0);
+        ChangeMusic(CurrentMusicName, tracks[loc % 3], true, 4.0, 1.0);
+        // A level without tiles has nothing to land and would wait for its deal for ever.
+        if (DealState == 1 && DealMovingCount <= 0) EndOfDeal();
+        return;
+    }
+    if (kind != 2) return;
+    for (const char* loop : {"/Dice_Match_fly.wav", "/GoldDice_Match_Fly.wav", "/Help_Fx.wav",
+                             "/Bonus_6_Loop.wav", "/Lift_Up.wav"})
+        StopSoundFx(loop);
+    SetSoundFxVolumeFactor(AmbientSoundName(Player.Location), 1.0);
+    WriteLog("Destroying mahjong gamemode...", 1);
+    WriteLog("", 0);
+    ClearUndo();
+    ClearBoard();
+    ClearSelection();
+    FreeDiceSprites();
+    FreeAddNewBonusSprites();
+    KillAllKilledDice();
+    FreeAllMaskFx();
+    FreeIdleHelpHint();
+    // Effects still flying would land on the next level's tiles.
+    FreeBonusFxSprites();
+    FreeHoteiHelpFx();
+    for (int i = 0; i < 100; ++i) {
+        UpdateParticleManager(1, FrameTimeStep);
+        UpdateParticleManager(2, FrameTimeStep);
+    }
+    UpgradeBuilding.State = 0; // the theme keeps its stage count
+    DealState = 0;
+    DealMovingCount = 0;
+    LandingCount = 0;
+    ShuffleState = 0;
+    FreeMahjongPanel();
+    CloseTutorialDialog();
+    TutorialKind = 0;
+    TutorialStep = -1;
+}
+
+// The game always runs with the level mode's tile routines behind the level loader.
+const bool LevelModeHooksInstalled = (InstallLevelModeHooks(), true);

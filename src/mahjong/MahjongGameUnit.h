@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-class TSprite;
+
+#include "engine/AsphyreSprite.h"
 
 constexpr int MapColumns = 42;                      // columns 1..40 used, 0 and 41 a border of zeros
 constexpr int MapRows = 22;                         // rows 1..20 used, 0 and 21 a border of zeros
@@ -206,11 +207,83 @@ struct TLevelModeHooks {
 };
 extern TLevelModeHooks LevelModeHooks;
 
+// ---- the level mode (scene 1) ----
+
+// A tile of the level on the main engine, with its highlight overlay and (layer 0) its shadow.
+class TDiceSprite : public TAnimatedSprite {
+public:
+    explicit TDiceSprite(TSpriteEngine* engine) : TAnimatedSprite(engine) {}
+
+    int Column = 0, Row = 0, Layer = 0;
+    SpriteRef<TAnimatedSprite> Overlay;
+    double TutorialPulsePhase = 0;
+    int BounceState = 0; // 0 falling, 1 bouncing, 777 landed
+    double BouncePhase = 0;
+    bool GoldFlag = false;
+    bool LiftedFlag = false;
+    double LiftPulsePhase = 0;
+    bool GlowFlag = false;
+    double GlowPhase = 0;
+    bool HelpFlashFlag = false;
+    double HelpFlashAlpha = 150;
+    int TileIndex = 0;
+    bool FreeFlag = false;
+    bool SelectedFlag = false;
+    int Kind = 0;
+    double Pop = 0; // hover and selection lift, 0..1
+    double RestX = 0, RestY = 0;
+    SpriteRef<TAnimatedSprite> Shadow;
+    double Velocity = 0.5;
+    double EndFade = 0;
+    int ShufflePhase = 0;
+
+    void DoMove(double argument) override;
+};
+
+constexpr int TileFaceFrames = 52;
+constexpr int TileBackFrame = 43;
+constexpr double TileScale = 0.52;
+
+extern std::vector<SpriteRef<TDiceSprite>> DiceSprites;
+// The live tile at that index of DiceSprites, or null (out of range or freed).
+TDiceSprite* DiceSpriteAt(int index);
+
+extern int DealState;       // 1 dealing, 2 all landed, 0 play allowed
+extern int DealMovingCount; // tiles still falling or bouncing
+extern int LandingCount;    // landings of the current deal
+struct TTileSelection {
+    int Count = 0;
+    int Index = -1000;
+    int Kind = -1000;
+    TCoord3 Cell{-1000, -1000, -1000};
+};
+extern TTileSelection TileSelection;
+extern bool TileHovered;
+
 void MahjongGameMode(int kind);
+void CreateDiceSprite(int column, int row, int layer, int kind);
+void FreeDiceSprites();
+void ApplyBoardKinds();
+// The sprite side of the refresh: mode 0 full, 1 visibility only.
+void RefreshTiles(int mode);
 void HandleDiceCursor(TSprite* sprite);
+void SelectTile(int index);
+void ClearSelection();
+void MatchPair(int a, int b);
+void RemoveTile(int index);
+void SetTileKind(int index, int kind);
+bool IsTileClickable(const TDiceSprite* tile);
+void MakeVisibleTilesClickable();
+void ResetTileSprites();
 void CancelSelectionByRightClick();
-extern int DealState;
 // The pause look: on, every visible tile shows its back; off, the faces come back.
 void SetTilesFaceDown(bool on);
-// A tile was under the cursor in this hover pass.
-extern bool TileHovered;
+// The stuck-board check after a removal.
+void CheckNoMoves();
+// The level's effects: played, and told to the observer a test may set.
+extern void (*LevelSoundObserver)(const std::string& name);
+void PlayLevelSound(const std::string& name);
+void PlayLevelSoundLooped(const std::string& name);
+void PlayLevelSoundPanned(const std::string& name, int pan);
+// Fills LevelModeHooks with the level mode's tile routines.
+void InstallLevelModeHooks();

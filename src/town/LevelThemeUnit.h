@@ -129,6 +129,7 @@ struct TThemeSection {
 struct TUpgradeBuilding {
     int State = 0;
     int MaxUpgrade = 0;
+    bool BuiltThisLevel = false; // a building rose at the end of the current level
 };
 extern TUpgradeBuilding UpgradeBuilding;
 
