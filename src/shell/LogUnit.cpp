@@ -85,7 +85,7 @@ std::string ProcessorName() {
     return name;
 }
 
-// The system's processor-type number as the original header showed it.
+// The processor-type number the log header names the machine by ("x586", "x8664").
 std::string ProcessorType() {
     utsname u{};
     if (uname(&u) != 0) return {};
@@ -194,7 +194,7 @@ void WriteSystemInfoLog(const TLogDisplayFacts& facts) {
     WriteLogLine("Total Pagefile Size:  " + Format("%0.0f Мбайт", mb(swapTotal)));
     WriteLogLine("Free Pagefile Size:   " + Format("%0.0f Мбайт", mb(swapFree)));
 
-    // The home folder's file system stands where the original showed drive c:.
+    // The home folder's file system, under the header's "c:" label that log readers look for.
     double diskSize = 0, diskFree = 0;
     struct statvfs st {};
     const char* home = std::getenv("HOME");
