@@ -90,24 +90,24 @@ void GameHarness::Move(int x, int y) {
     Send(e);
 }
 
-void GameHarness::Press(int x, int y, int clicks, Uint8 button) {
+namespace {
+SDL_Event ButtonEvent(Uint32 type, int x, int y, int clicks, Uint8 button) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.button = button;
     e.button.clicks = static_cast<Uint8>(clicks);
     e.button.x = x;
     e.button.y = y;
-    Send(e);
+    return e;
+}
+} // namespace
+
+void GameHarness::Press(int x, int y, int clicks, Uint8 button) {
+    Send(ButtonEvent(SDL_MOUSEBUTTONDOWN, x, y, clicks, button));
 }
 
 void GameHarness::Release(int x, int y, int clicks, Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = x;
-    e.button.y = y;
-    Send(e);
+    Send(ButtonEvent(SDL_MOUSEBUTTONUP, x, y, clicks, button));
 }
 
 void GameHarness::Click(int x, int y) {
