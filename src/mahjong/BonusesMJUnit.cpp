@@ -18,3 +18,9 @@ void StopHighlightBonus() {}
 void ClearTileGlow() {}
 void FreeBonusFxSprites() {}
 void ResetBonusSlots() {}
+int ChosenBonusCompanionKind() {
+    return -1;
+}
+int CountBonusFxSprites() {
+    return 0;
+}

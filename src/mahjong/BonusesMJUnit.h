@@ -22,3 +22,7 @@ void ClearTileGlow();
 void FreeBonusFxSprites();
 // The three bonus slots from the level's list.
 void ResetBonusSlots();
+// The kind held by the chosen-bonus companion: -1 no companion, 0 none.
+int ChosenBonusCompanionKind();
+// Bonus effects still alive (waiting, flying or finishing).
+int CountBonusFxSprites();

@@ -10,3 +10,8 @@ void FreeIdleHelpHint();
 void MoveTooltipHint(double cursorX, double cursorY);
 // After a hover pass: the owner's tooltip hides when none of its items was hovered.
 void HideTooltipHint(int owner);
+
+// The no-moves hint (the hint scroll of kind 1); showing it lights the shuffle button.
+extern bool NoMovesHintShown;
+void ShowNoMovesHint();
+void FreeNoMovesHint();

@@ -1,6 +1,10 @@
 #include "mahjong/InterFaceUnit.h"
 
-void UpdateMahjongPanel() {}
+#include "mahjong/MahjongGameUnit.h"
+
+void UpdateMahjongPanel() {
+    UpdateShuffle();
+}
 void DrawMahjongPanel() {}
 void UpdateSandGlass() {}
 

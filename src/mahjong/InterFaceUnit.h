@@ -9,6 +9,7 @@ void UpdateSandGlass();
 
 void HandlePanelSprite(TSprite* sprite);
 void HandleMenuButton(TSprite* sprite);
+// -1 no armed-bonus icon, 0 the icon holds no bonus, 1..8 the armed bonus.
 int ArmedBonusIconState();
 bool CancelArmedBonus();
 void LightShuffleButton();

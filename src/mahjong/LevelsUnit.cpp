@@ -2,6 +2,8 @@
 
 #include "shell/IniUnit.h"
 #include "shell/LogUnit.h"
+#include "shell/ProfilesUnit.h"
+#include "town/LevelThemeUnit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -259,4 +261,22 @@ TDealOutcome LoadLevel(const std::string& name) {
     if (LevelModeHooks.applyBoardKinds) LevelModeHooks.applyBoardKinds();
     if (LevelModeHooks.prepareResourceKinds) LevelModeHooks.prepareResourceKinds();
     return deal;
+}
+
+int GetLocationLevelsDone(int location) {
+    if (location < 0 || location >= static_cast<int>(Player.Locations.size())) return 0;
+    return Player.Locations[static_cast<std::size_t>(location)].Upgrade;
+}
+
+int GetLastOpenLevelIndex() {
+    const int loc = Player.Location;
+    if (loc < 0 || loc >= static_cast<int>(Player.Locations.size())) return 0;
+    const std::vector<TSavedLevel>& levels = Player.Locations[static_cast<std::size_t>(loc)].Levels;
+    const int last = std::min(UpgradeBuilding.MaxUpgrade, static_cast<int>(levels.size()));
+    int result = 0;
+    for (int i = 0; i < last; ++i) {
+        const int state = levels[static_cast<std::size_t>(i)].State;
+        if (state == 1 || state == 2 || state == 10) result = i;
+    }
+    return result;
 }

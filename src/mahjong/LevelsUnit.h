@@ -46,6 +46,12 @@ extern std::array<TCoord3, 800> CreationOrder; // (column, row, 0) of one layer,
 extern bool HelpUsedFlag;
 extern bool ShuffleUsedFlag;
 
+// The player's levels done in a location (0 for a location the record does not hold).
+int GetLocationLevelsDone(int location);
+// Over the current location's levels 0 .. MaxUpgrade - 1, the highest index whose saved State is open (1),
+// won (2) or newly opened (10); 0 when none is.
+int GetLastOpenLevelIndex();
+
 // How the loaders read a key: (file, section, key) -> value, "ini error" when the file, section or key
 // is missing. File names are the game's own ("Data\Levels\Locations.ini").
 using TIniReader =

@@ -463,8 +463,6 @@ TDealOutcome RebuildAndDeal(TMapClass& board) {
     return DealKinds(board);
 }
 
-void CheckNoMoves() {}
-
 // ---- the level mode ----
 
 std::vector<SpriteRef<TDiceSprite>> DiceSprites;
@@ -541,7 +539,9 @@ void EndOfDeal() {
     TriggerTutorial(13);
 }
 
-void DealInStep(TDiceSprite& t, double dt) {
+// The deal-in fall shared by the level's deal and the shuffle's fall-back: alpha by distance, the fall,
+// the landing and the 15-pixel bounce. True on the step the bounce ends.
+bool FallAndBounce(TDiceSprite& t, double dt) {
     const double distance = std::fabs(t.RestY - t.Y);
     int alpha = std::clamp(RoundI(255.0 - 0.5 * distance), 0, 255);
     if (!t.FreeFlag) alpha = std::min(alpha, 235);
@@ -549,7 +549,8 @@ void DealInStep(TDiceSprite& t, double dt) {
     TAnimatedSprite* shadow = t.Shadow.Get();
     if (shadow != nullptr && shadow->Visible)
         shadow->Alpha = std::clamp(RoundI(160.0 - 0.5 * distance), 0, 160);
-    if (DealState == 1 && t.BounceState == 0) {
+    bool ended = false;
+    if (t.BounceState == 0) {
         if (t.Y < t.RestY) {
             t.Velocity += 0.75;
             t.Y = static_cast<float>(t.Y + dt * t.Velocity);
@@ -564,24 +565,119 @@ void DealInStep(TDiceSprite& t, double dt) {
             t.BounceState = 1;
             t.BouncePhase = 0;
         }
-    } else if (DealState == 1 && t.BounceState == 1) {
+    } else if (t.BounceState == 1) {
         t.BouncePhase += 1.2 * dt;
         t.Y = static_cast<float>(t.RestY - 15.0 * std::sin(t.BouncePhase));
         if (t.BouncePhase > std::numbers::pi) {
             t.BouncePhase = 0;
             t.Y = static_cast<float>(t.RestY);
             t.BounceState = 777;
-            --DealMovingCount;
-            if (DealMovingCount <= 0) EndOfDeal();
+            ended = true;
         }
-    } else if (DealState == 2) {
-        DealMovingCount = 0;
-        LandingCount = 0;
     }
     if (shadow != nullptr) {
         shadow->X = t.X;
         shadow->Y = t.Y;
     }
+    return ended;
+}
+
+void DealInStep(TDiceSprite& t, double dt) {
+    if (DealState == 1) {
+        if (FallAndBounce(t, dt)) {
+            --DealMovingCount;
+            if (DealMovingCount <= 0) EndOfDeal();
+        }
+        return;
+    }
+    if (DealState == 2) {
+        DealMovingCount = 0;
+        LandingCount = 0;
+    }
+    if (TAnimatedSprite* shadow = t.Shadow.Get()) {
+        shadow->X = t.X;
+        shadow->Y = t.Y;
+    }
+}
+
+constexpr double ShuffleExitY = 800;
+
+double FlyOffStartSpeed() {
+    return 0.5 - Random(5000) / 100.0;
+}
+
+// Accelerates the tile off the bottom of the screen, fading it as it goes; true once it has left.
+bool FlyOffStep(TDiceSprite& t, double dt) {
+    TAnimatedSprite* shadow = t.Shadow.Get();
+    if (t.Y < ShuffleExitY) {
+        t.Velocity += 1.5;
+        t.Y = static_cast<float>(t.Y + dt * t.Velocity);
+        t.Alpha = std::clamp(RoundI(768.0 - t.Y - 200.0), 0, 255);
+        if (shadow != nullptr) {
+            shadow->Alpha = t.Alpha;
+            shadow->X = t.X;
+            shadow->Y = t.Y;
+        }
+    }
+    if (t.Y < ShuffleExitY) return false;
+    t.Alpha = 0;
+    if (shadow != nullptr) shadow->Alpha = 0;
+    return true;
+}
+
+void TakeKindFromBoard(TDiceSprite& t) {
+    const int kind = std::abs(Board.Get(t.Column, t.Row, t.Layer));
+    if (kind <= 0) return;
+    t.Kind = kind;
+    SetFace(t, std::min(kind - 1, TileFaceFrames - 1));
+    if (TAnimatedSprite* o = t.Overlay.Get()) SetFace(*o, t.Pattern);
+}
+
+// The last tile has left on the rebuild way: the compact board replaces every tile (this one too, which
+// stays readable until the engine frees it) and the new tiles fall in from one band above the screen.
+void RebuildAfterExit(int exitZ) {
+    RebuildAndDeal(Board);
+    ApplyBoardKinds();
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i) {
+        TDiceSprite* n = DiceSpriteAt(i);
+        if (n == nullptr || !n->Visible) continue;
+        n->ShufflePhase = 2;
+        n->BounceState = 0;
+        n->Velocity = 115.5 - Random(5000) / 100.0;
+        n->Y = static_cast<float>(-(Random(200) + 10 * (exitZ - 20)));
+    }
+    ShuffleState = 2;
+}
+
+void ShuffleStep(TDiceSprite& t, double dt) {
+    if (ShuffleState == 2) {
+        if (t.ShufflePhase == 1) {
+            if (!FlyOffStep(t, dt)) return;
+            t.Y = static_cast<float>(-(Random(200) + 200 * t.Layer));
+            t.Velocity = 0;
+            t.ShufflePhase = 2;
+            TakeKindFromBoard(t);
+            if (TAnimatedSprite* shadow = t.Shadow.Get()) shadow->Y = t.Y;
+        } else if (t.ShufflePhase == 2) {
+            if (!FallAndBounce(t, dt)) return;
+            --DealMovingCount;
+            if (DealMovingCount <= 0) {
+                ShuffleState = 3;
+                RefreshTiles(0);
+            }
+        }
+        return;
+    }
+    // The rebuild way.
+    if (t.ShufflePhase == 11) {
+        ++LandingCount; // the tiles still to leave
+        t.ShufflePhase = 12;
+    }
+    if (t.ShufflePhase != 12 || !FlyOffStep(t, dt)) return;
+    TakeKindFromBoard(t);
+    t.ShufflePhase = 777;
+    --LandingCount;
+    if (LandingCount <= 0) RebuildAfterExit(t.Z());
 }
 
 void PlayStep(TDiceSprite& t, double dt) {
@@ -655,7 +751,10 @@ void TDiceSprite::DoMove(double argument) {
     TAnimatedSprite::DoMove(argument);
     if (Dead() || InScene1Pause()) return;
     const double dt = FrameTimeStep;
-    if ((ShuffleState == 2 || ShuffleState == 12) && Visible) return; // the shuffle flies the tiles
+    if ((ShuffleState == 2 || ShuffleState == 12) && Visible) {
+        ShuffleStep(*this, dt);
+        return;
+    }
     if (UpgradeBuilding.State > 0 && Visible) {
         if (Alpha > 0) {
             EndFade -= 25.0 * dt;
@@ -962,6 +1061,7 @@ void CancelSelectionByRightClick() {
         return;
     ClearSelection();
     ResetTileSprites();
+    CheckNoMoves();
 }
 
 void SetTilesFaceDown(bool on) {
@@ -1057,6 +1157,102 @@ void MahjongGameMode(int kind) {
     CloseTutorialDialog();
     TutorialKind = 0;
     TutorialStep = -1;
+}
+
+// ---- moves and the shuffle on the live level ----
+
+bool NoMovesHintDue(const TNoMovesGate& g) {
+    return g.moves == 0 && !g.goldFinaleRunning && !g.hintShown && g.armedIconExists && g.companionExists &&
+           g.armedBonus == 0 && g.companionKind == 0 && g.bonusEffectsAlive == 0 && g.shuffleState == 0 &&
+           (g.tutorialKind == 0 || g.tutorialKind == 16);
+}
+
+std::vector<TMoveTile> CollectMoveTiles() {
+    std::vector<TMoveTile> tiles(DiceSprites.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const TDiceSprite* t = DiceSpriteAt(static_cast<int>(i));
+        if (t == nullptr) continue;
+        tiles[i] = {t->Kind, t->Visible && t->FreeFlag};
+    }
+    return tiles;
+}
+
+void CheckNoMoves() {
+    TNoMovesGate g;
+    g.moves = CountMoves(CollectMoveTiles());
+    g.goldFinaleRunning = GoldFinaleRunning;
+    g.hintShown = NoMovesHintShown;
+    const int icon = ArmedBonusIconState();
+    const int companion = ChosenBonusCompanionKind();
+    g.armedIconExists = icon >= 0;
+    g.companionExists = companion >= 0;
+    g.armedBonus = std::max(icon, 0);
+    g.companionKind = std::max(companion, 0);
+    g.bonusEffectsAlive = CountBonusFxSprites();
+    g.shuffleState = ShuffleState;
+    g.tutorialKind = TutorialStep >= 0 ? TutorialKind : 0;
+    if (NoMovesHintDue(g)) ShowNoMovesHint();
+}
+
+void UnliftTiles() {
+    UnliftBoard(Board);
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i)
+        if (TDiceSprite* t = DiceSpriteAt(i)) {
+            t->LiftedFlag = false;
+            t->LiftPulsePhase = 0;
+        }
+}
+
+void StartShuffle() {
+    if (ShuffleState != 0) return; // one shuffle at a time: a second start would reset the flights
+    PlayLevelSound("/ShuffleStart.wav");
+    ShuffleState = 1;
+    Player.LevelTime += ShuffleTimePenalty;
+    FreeNoMovesHint();
+    ShuffleUsedFlag = true;
+}
+
+void UpdateShuffle() {
+    if (ShuffleState == 3) {
+        ShuffleState = 0;
+        return;
+    }
+    if (ShuffleState != 1) return;
+    UnliftTiles();
+    RefreshTiles(1);
+    ClearUndo();
+    const bool moves = RedealForShuffle(Board);
+    DealMovingCount = 0;
+    LandingCount = 0;
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i) {
+        TDiceSprite* t = DiceSpriteAt(i);
+        if (t == nullptr || !t->Visible) continue;
+        ++DealMovingCount;
+        t->Velocity = FlyOffStartSpeed();
+        t->ShufflePhase = 1;
+        t->BounceState = 0;
+        t->BouncePhase = 0;
+        HideOverlay(*t);
+        t->SelectedFlag = false;
+        t->Pop = 0;
+        t->X = static_cast<float>(t->RestX);
+        t->Y = static_cast<float>(t->RestY);
+    }
+    ClearSelection();
+    // Nothing left to fly: no landing or exit would ever end the shuffle.
+    if (DealMovingCount == 0) {
+        ShuffleState = 3;
+        return;
+    }
+    if (moves) {
+        ShuffleState = 2;
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(DiceSprites.size()); ++i)
+        if (TDiceSprite* t = DiceSpriteAt(i); t != nullptr && t->Visible) t->ShufflePhase = 11;
+    DealMovingCount = 0;
+    LandingCount = 0;
+    ShuffleState = 12;
 }
 
 // The game always runs with the level mode's tile routines behind the level loader.

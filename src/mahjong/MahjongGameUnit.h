@@ -278,8 +278,31 @@ void ResetTileSprites();
 void CancelSelectionByRightClick();
 // The pause look: on, every visible tile shows its back; off, the faces come back.
 void SetTilesFaceDown(bool on);
-// The stuck-board check after a removal.
+// What the stuck-board check looks at; the hint is due only when every condition holds.
+struct TNoMovesGate {
+    int moves = 0;
+    bool goldFinaleRunning = false;
+    bool hintShown = false;
+    bool armedIconExists = true;
+    bool companionExists = true;
+    int armedBonus = 0;    // 0 none
+    int companionKind = 0; // 0 none
+    int bonusEffectsAlive = 0;
+    int shuffleState = 0;
+    int tutorialKind = 0; // 0 none shown
+};
+bool NoMovesHintDue(const TNoMovesGate& gate);
+// The moves among the live tiles, as CountMoves sees them.
+std::vector<TMoveTile> CollectMoveTiles();
+// The stuck-board check after a removal: shows the no-moves hint when nothing can be matched.
 void CheckNoMoves();
+// The shuffle: 30 seconds on the clock, then the tiles fly off and come back re-dealt (or rebuilt).
+constexpr int ShuffleTimePenalty = 300; // tenths
+void StartShuffle();
+// One step of the shuffle, from the panel's update.
+void UpdateShuffle();
+// Every lifted tile becomes a normal tile again.
+void UnliftTiles();
 // The level's effects: played, and told to the observer a test may set.
 extern void (*LevelSoundObserver)(const std::string& name);
 void PlayLevelSound(const std::string& name);

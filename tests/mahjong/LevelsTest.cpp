@@ -235,6 +235,7 @@ TEST(CreationOrder, AntiDiagonalsFromTheTopLeft) {
 }
 
 TEST(LoadLevel, ResetsTheLevelAndDealsTheBoard) {
+    const TIniReader gameReader = LevelIniReader; // later tests load the game's own levels
     MemoryIni ini;
     const std::string f = "Data\\Levels\\small.ini";
     ini.Set(f, "OPTIONS", "Gold", "60")
@@ -280,4 +281,5 @@ TEST(LoadLevel, ResetsTheLevelAndDealsTheBoard) {
     LevelIniReader = [](const std::string&, const std::string&, const std::string&) {
         return std::string(IniErrorText);
     };
+    LevelIniReader = gameReader;
 }
