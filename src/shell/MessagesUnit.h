@@ -13,7 +13,8 @@ class TMsgButtonSprite : public TSprite {
 public:
     explicit TMsgButtonSprite(TSpriteEngine* engine);
     int Id = 0;
-    std::string BaseImage = "/buttons/button2ws/button_2_ws";
+    std::string BaseImage =
+        "/buttons/button2ws/button_2_ws"; // datagen-check: skip (the pieces add "_middle" and so on)
     std::string Caption;
     int Width = 150; // the middle part, image pixels
     float BorderLeft = 21, BorderRight = -21;
