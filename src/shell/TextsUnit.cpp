@@ -205,7 +205,7 @@ void ReadFloatPairKept(const std::string& key, const std::string& file, const ch
 }
 
 // TextScale, Leading and Centered, shared by every record with a layout.
-template <class R> void ReadCommonLayout(R& r, const std::string& key, const std::string& file) {
+void ReadCommonLayout(TASTextLayout& r, const std::string& key, const std::string& file) {
     r.TextScale = ReadReal(key, file, "TextScale", 1.0);
     r.Leading = ReadInt(key, file, "Leading", 0);
     r.Centered = static_cast<std::uint8_t>(ReadInt(key, file, "Centered", 1) != 0 ? 1 : 0);

@@ -21,68 +21,52 @@ struct TASTextArray {
     std::vector<std::string> Lines;
 };
 
-// A caption.
-struct TASTextString {
-    TASTextArray Text;
+// The layout every text with a layout shares: its scale, its offset, the line spacing and centring.
+struct TASTextLayout {
     double TextScale = 1.0;
     int OffsetX = 0;
     int OffsetY = 0;
     int Leading = 0;
     std::uint8_t Centered = 1;
+};
+
+// A caption.
+struct TASTextString : TASTextLayout {
+    TASTextArray Text;
 };
 
 // A button caption: Width is the button's middle width in pixels; its scale and offset are kept when
 // the layout file lacks them.
-struct TASTextButton {
+struct TASTextButton : TASTextLayout {
     TASTextArray Text;
     int Width = 100;
     float ScaleX = 0;
     float ScaleY = 0;
-    double TextScale = 1.0;
-    int OffsetX = 0;
-    int OffsetY = 0;
-    int Leading = 0;
-    std::uint8_t Centered = 1;
 };
 
 // A message-box text: its lines and the box's size (kept when the layout file lacks it).
-struct TASTextMessage {
+struct TASTextMessage : TASTextLayout {
     TASTextArray Text;
     int SizeX = 0;
     int SizeY = 0;
-    double TextScale = 1.0;
-    int OffsetX = 0;
-    int OffsetY = 0;
-    int Leading = 0;
-    std::uint8_t Centered = 1;
 };
 
 // A tooltip.
-struct TASHintText {
+struct TASHintText : TASTextLayout {
     TASTextArray Text;
     int ScrollType = 1;
     float ScaleX = 0.8f;
     float ScaleY = 0.8f;
-    double TextScale = 1.0;
-    int OffsetX = 0;
-    int OffsetY = 0;
-    int Leading = 0;
-    std::uint8_t Centered = 1;
 };
 
 // One story page: the picture and effect positions and the offset are kept when missing.
-struct TASTextStoryLine {
+struct TASTextStoryLine : TASTextLayout {
     std::uint8_t Mix = 0;
     int ImageX = 0;
     int ImageY = 0;
     int FxX = 0;
     int FxY = 0;
     TASTextArray Text;
-    double TextScale = 1.0;
-    int OffsetX = 0;
-    int OffsetY = 0;
-    int Leading = 0;
-    std::uint8_t Centered = 1;
 };
 
 // One building stage's description.
